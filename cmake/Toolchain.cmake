@@ -1,0 +1,23 @@
+# Compiler settings shared by the plug-in, tests, benchmarks and tools.
+
+find_program(K36_CCACHE ccache)
+if(K36_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${K36_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${K36_CCACHE})
+endif()
+
+if(K36_SANITIZE)
+    string(REPLACE ";" "," _k36_sanitizers "${K36_SANITIZE}")
+    add_compile_options(-fsanitize=${_k36_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${_k36_sanitizers})
+endif()
+
+# JUCE's recommended flags plus what gcc 12 needs on top (ListenerList trips a
+# false dangling-pointer warning). Call after find_package(JUCE).
+function(k36_make_build_flags)
+    add_library(k36_build_flags INTERFACE)
+    target_link_libraries(k36_build_flags INTERFACE
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+    target_compile_options(k36_build_flags INTERFACE -Wno-dangling-pointer)
+endfunction()

@@ -1,0 +1,49 @@
+#include "platform/PlatformFolders.h"
+#include "processor/ParamIDs.h"
+
+namespace platform
+{
+    juce::File userAppDataFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    }
+
+    juce::File documentsFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    }
+
+    juce::File settingsFolder()
+    {
+        return userAppDataFolder().getChildFile (ProductStrings::vendorName)
+                                  .getChildFile (ProductStrings::productName)
+                                  .getChildFile ("Settings");
+    }
+
+    juce::File globalSettingsFile()
+    {
+        return settingsFolder().getChildFile (ProductStrings::productName + "_Globals.settings");
+    }
+
+    juce::File midiMappingFolder()
+    {
+        return userAppDataFolder().getChildFile (ProductStrings::vendorName + " MIDI")
+                                  .getChildFile (ProductStrings::productName);
+    }
+
+    static juce::File productDocumentsFolder()
+    {
+        return documentsFolder().getChildFile (ProductStrings::vendorName)
+                                .getChildFile (ProductStrings::productName);
+    }
+
+    juce::File presetBankFolder()
+    {
+        return productDocumentsFolder().getChildFile ("Presets");
+    }
+
+    juce::File userGuidesFolder()
+    {
+        return productDocumentsFolder().getChildFile ("User Guides");
+    }
+}

@@ -1,0 +1,24 @@
+#include "processor/GlobalSettings.h"
+#include "processor/ParamIDs.h"
+#include "platform/PlatformFolders.h"
+
+juce::PropertiesFile::Options getGlobalSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = ProductStrings::productName + "_Globals";
+    options.filenameSuffix = "settings";
+    options.folderName = ProductStrings::vendorName + "/" + ProductStrings::productName + "/Settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 200;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
+{
+    return std::make_unique<juce::PropertiesFile> (platform::globalSettingsFile(), getGlobalSettingsOptions());
+}

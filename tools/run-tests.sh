@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a Release build, then the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a separate folder.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+export CCACHE_SLOPPINESS=time_macros
+export CTEST_OUTPUT_ON_FAILURE=1
+
+stage_start=0
+stage() { stage_start=$(date +%s); echo "=== $1"; }
+stage_done() { echo "=== $1 took $(( $(date +%s) - stage_start )) s"; }
+
+# GUI tests need a display; give them a virtual one when there is none.
+run_ctest() {
+    local dir=$1
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" -j "$jobs"
+    else
+        ctest --test-dir "$dir" -j "$jobs"
+    fi
+}
+
+stage "Release build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+stage_done "Release build"
+
+stage "Release tests"
+run_ctest build
+stage_done "Release tests"
+
+stage "Sanitized build (address, undefined)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK36_SANITIZE="address;undefined" -DK36_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+stage_done "Sanitized build (address, undefined)"
+
+stage "Sanitized tests (address, undefined)"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+stage_done "Sanitized tests (address, undefined)"
