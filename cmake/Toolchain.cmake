@@ -2,8 +2,11 @@
 
 find_program(K36_CCACHE ccache)
 if(K36_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER ${K36_CCACHE})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${K36_CCACHE})
+    # juce_core uses __DATE__; the base dir lets checkouts in other folders share the cache.
+    set(_k36_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=time_macros
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${K36_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_k36_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_k36_launcher})
 endif()
 
 if(K36_SANITIZE)
