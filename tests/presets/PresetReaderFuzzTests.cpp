@@ -30,7 +30,8 @@ namespace
         if (stream == nullptr)
             return false;
 
-        const bool written = std::fwrite (bytes.getData(), 1, bytes.getSize(), stream) == bytes.getSize();
+        const bool written = bytes.getSize() == 0
+                          || std::fwrite (bytes.getData(), 1, bytes.getSize(), stream) == bytes.getSize();
         return std::fclose (stream) == 0 && written;
     }
 
