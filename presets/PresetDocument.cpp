@@ -35,6 +35,11 @@ std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t size)
 
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
 {
+    // Folders and missing files give nothing; so does anything too large,
+    // before a byte of it is read.
+    if (! file.existsAsFile())
+        return {};
+
     const auto size = file.getSize();
 
     if (size <= 0 || size > maxPresetFileBytes)

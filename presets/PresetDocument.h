@@ -20,7 +20,7 @@ std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t size)
 
 // Loads a preset file and parses its binary XML block. Returns the root
 // element only when it is named "K36" (any letter case); nothing for a
-// missing, empty, oversized or unparsable file.
+// folder or a missing, empty, oversized or unparsable file.
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
 
 // Sets the value of the first EXTRA entry with this id (exact match),
