@@ -1,6 +1,7 @@
 #include "tests/presets/BankFixture.h"
 
 #include "presets/PresetFileOps.h"
+#include "platform/PlatformFolders.h"
 
 #include <unistd.h>
 
@@ -75,6 +76,25 @@ TEST_F (PresetFileOps, RenamesStayInsideTheBank)
     EXPECT_EQ (outsideFile.loadFileAsString(), "out");
     EXPECT_FALSE (outsideFolder.getChildFile ("Warm.K36Preset").exists());
     outsideFolder.deleteRecursively();
+}
+
+TEST_F (PresetFileOps, TrashTakesOnlyWhatLiesInsideTheBank)
+{
+    const auto warm = make (bankFile ("Bass/Warm.K36Preset"), "warm");
+    const auto outside = make (root.getParentDirectory().getChildFile ("Outside.K36Preset"), "out");
+
+    EXPECT_FALSE (movePresetToTrash (outside));
+    EXPECT_FALSE (movePresetToTrash (root));
+    EXPECT_FALSE (movePresetToTrash (juce::File (folder.getFullPathName() + "/../../Outside.K36Preset")));
+    EXPECT_EQ (outside.loadFileAsString(), "out");
+    EXPECT_TRUE (root.isDirectory());
+
+    ASSERT_TRUE (movePresetToTrash (bankFile ("Bass")));
+    EXPECT_FALSE (warm.exists());
+    EXPECT_EQ (platform::trashFolder().getChildFile ("files/Bass/Warm.K36Preset").loadFileAsString(), "warm");
+
+    outside.deleteFile();
+    platform::trashFolder().deleteRecursively();
 }
 
 TEST_F (PresetFileOps, CountsPresetsAndOtherFilesRecursively)
