@@ -90,7 +90,7 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
     for (int c = 0; c < numChannels; ++c)
     {
         job.channel = c;
-        job.input = buffer.getReadPointer (c);
+        job.input = dryCopy.getReadPointer (c);
         job.output = buffer.getWritePointer (c);
         job.inOutStart = inOutPosition;
         job.ringPosition = dryRings.getPosition();
@@ -262,13 +262,20 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int numChannels = juce::jmin (preparedChannelCount, buffer.getNumChannels());
     ensureBlockCapacity (numSamples);
 
+    // The dry copy feeds every render; a non-finite input sample becomes
+    // silence there, so it can neither reach the output through the dry path
+    // nor lock a meter at NaN.
     double inputSum = 0.0;
     for (int c = 0; c < numChannels; ++c)
     {
-        dryCopy.copyFrom (c, 0, buffer, c, 0, numSamples);
-        const float* data = dryCopy.getReadPointer (c);
+        const float* in = buffer.getReadPointer (c);
+        float* dry = dryCopy.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
-            inputSum += (double) data[i] * data[i];
+        {
+            const float x = std::isfinite (in[i]) ? in[i] : 0.0f;
+            dry[i] = x;
+            inputSum += (double) x * x;
+        }
     }
 
     const bool twoChannels = preparedChannelCount == 2 && numChannels == 2;

@@ -3,6 +3,8 @@
 #include "processor/ParamIDs.h"
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -61,8 +63,14 @@ namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
 {
-    // The classic locale's six significant digits: 0.25, -12, 0.001.
-    FloatToText floatToText = [] (float value, int) { return juce::String ((double) value); };
+    // The classic locale's six significant digits in general notation: 0.25, -12, 0.001.
+    FloatToText floatToText = [] (float value, int)
+    {
+        std::ostringstream text;
+        text.imbue (std::locale::classic());
+        text << (double) value;
+        return juce::String (text.str());
+    };
     TextToFloat textToFloat = [] (const juce::String& text)
     {
         const float value = text.getFloatValue();
