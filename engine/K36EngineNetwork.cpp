@@ -144,6 +144,13 @@ namespace k36e
         if (! invertMatrix (matrix, inverse[half]))
             return;
 
+        // A non-finite setting (a NaN knob value) can slip past the pivot test;
+        // such a system is treated as singular too.
+        for (const auto& row : inverse[half])
+            for (const auto v : row)
+                if (! std::isfinite (v))
+                    return;
+
         constexpr int grid = rowOf (gridNode);
         constexpr int plate = rowOf (plateNode);
         constexpr int cathode = rowOf (cathodeNode);

@@ -217,18 +217,27 @@ TEST (K36EngineMatrix, SingularInversionLeavesTheOutputUntouched)
 
 TEST (K36EngineMatrix, FailedRebuildKeepsTheSystemInForce)
 {
-    auto e = preparedEngine (Era::y1952, 48000.0, circuit (0.2, 0.1));
-    const auto active = e.activeMatrix;
-    double before[16][16];
-    std::memcpy (before, e.inverse[active], sizeof (before));
+    constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
+    // (A NaN shelfOhms is simply not a tap resistor: the tap is tied to ground.)
+    double k36::CircuitParameters::* const fields[] {
+        &k36::CircuitParameters::bass, &k36::CircuitParameters::treble, &k36::CircuitParameters::sourceOhms,
+    };
 
-    auto broken = circuit (0.2, 0.1);
-    broken.bass = std::numeric_limits<double>::quiet_NaN();
-    e.setParameters (broken);
+    for (const auto field : fields)
+    {
+        auto e = preparedEngine (Era::y1952, 48000.0, circuit (0.2, 0.1, 4700.0));
+        const auto active = e.activeMatrix;
+        double before[16][16];
+        std::memcpy (before, e.inverse[active], sizeof (before));
 
-    EXPECT_EQ (e.activeMatrix, active);
-    EXPECT_EQ (std::memcmp (before, e.inverse[active], sizeof (before)), 0);
+        auto broken = circuit (0.2, 0.1, 4700.0);
+        broken.*field = notANumber;
+        e.setParameters (broken);
 
-    for (int n = 0; n < 256; ++n)
-        EXPECT_TRUE (std::isfinite (e.processSample (testSignal (n))));
+        EXPECT_EQ (e.activeMatrix, active);
+        EXPECT_EQ (std::memcmp (before, e.inverse[active], sizeof (before)), 0);
+
+        for (int n = 0; n < 256; ++n)
+            ASSERT_TRUE (std::isfinite (e.processSample (testSignal (n))));
+    }
 }
