@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/EngineTestHelpers.h"
+#include "tests/engine/SignalMeasure.h"
 
 #include <complex>
+#include <string>
+#include <vector>
 
 using namespace k36test;
 
@@ -17,25 +20,27 @@ namespace
         return 0.773 * 1.895 * 0.0018859 * std::pow (e.restBias, 0.895);
     }
 
-    // The engine's complex gain for a small sine at hz: the output's component at hz
-    // over the input's, taken over whole cycles once the circuit has settled.
+    // The engine's complex gain for a small sine at hz: the output's phasor over the
+    // input's, taken over whole cycles once the circuit has settled.
     std::complex<double> measuredGain (k36e::K36Engine& engine, double rate, double hz, double amplitude)
     {
         const auto settle = static_cast<int> (rate);          // 1 s: the slowest time constant is ~60 ms
         const auto window = static_cast<int> (rate / 10.0);   // whole cycles for hz a multiple of 10
-        std::complex<double> sum;
+        std::vector<double> in, out;
 
         for (int n = 0; n < settle + window; ++n)
         {
-            const auto phase = 2.0 * pi * hz * n / rate;
-            const auto y = engine.processSample (amplitude * std::sin (phase));
+            const auto x = amplitude * std::sin (2.0 * pi * hz * n / rate);
+            const auto y = engine.processSample (x);
 
             if (n >= settle)
-                sum += y * std::complex<double> (std::cos (phase), -std::sin (phase));
+            {
+                in.push_back (x);
+                out.push_back (y);
+            }
         }
 
-        // A sine correlates to -j/2 per sample.
-        return sum / (static_cast<double> (window) * std::complex<double> (0.0, -0.5) * amplitude);
+        return phasorAt (out, hz, rate) / phasorAt (in, hz, rate);
     }
 
     class ResponseAgreement : public ::testing::TestWithParam<Era> {};
@@ -84,4 +89,8 @@ TEST_P (ResponseAgreement, SmallSineHasTheGainAndPhaseOfTheResponse)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllEras, ResponseAgreement, ::testing::ValuesIn (allEras));
+INSTANTIATE_TEST_SUITE_P (AllEras, ResponseAgreement, ::testing::ValuesIn (allEras),
+                          [] (const ::testing::TestParamInfo<Era>& info)
+                          {
+                              return "era" + std::to_string (static_cast<int> (info.param));
+                          });
