@@ -3,6 +3,16 @@
 #include "engine/K36Engine.h"
 
 #include <cmath>
+#include <ostream>
+
+namespace k36e
+{
+    // For test names and messages.
+    inline void PrintTo (K36EngineState::Era era, std::ostream* os)
+    {
+        *os << "era " << static_cast<int> (era);
+    }
+}
 
 namespace k36test
 {

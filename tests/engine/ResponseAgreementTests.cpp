@@ -90,7 +90,7 @@ TEST_P (ResponseAgreement, SmallSineHasTheGainAndPhaseOfTheResponse)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllEras, ResponseAgreement, ::testing::ValuesIn (allEras),
-                          [] (const ::testing::TestParamInfo<Era>& info)
+                          [] (const ::testing::TestParamInfo<Era>& param)
                           {
-                              return "era" + std::to_string (static_cast<int> (info.param));
+                              return "era" + std::to_string (static_cast<int> (param.param));
                           });
