@@ -1,28 +1,41 @@
 #include "editor/ButtonLAF.h"
 
-#include "editor/FilmStrip.h"
-#include "resources/EmbeddedArt.h"
+#include "resources/ArtCatalogue.h"
 
 namespace LAFs
 {
+    namespace
+    {
+        int frameCountForId (int imageId)
+        {
+            const auto* e = k36art::entryForImageId (imageId);
+            return e != nullptr ? e->frames : ButtonLAF::defaultFrameCount;
+        }
+    }
+
     ButtonLAF::ButtonLAF (int id)
-        : ButtonLAF (id, k36res::getImageForId (id))
+        : ButtonLAF (id, FilmStrip::sharedFramesForId (id))
     {
     }
 
     ButtonLAF::ButtonLAF (int id, const juce::Image& strip)
-        : imageId (id)
+        : ButtonLAF (id, std::make_shared<const FilmStrip::Frames> (FilmStrip::slice (strip, frameCountForId (id))))
     {
-        const auto* e = k36art::entryForImageId (id);
-        frameCount = e != nullptr ? e->frames : 2;
-        frames = FilmStrip::slice (strip, frameCount);
-        jassert (! frames.empty());
+    }
 
-        if (! frames.empty())
-            offImage = frames.front();
+    ButtonLAF::ButtonLAF (int id, std::shared_ptr<const FilmStrip::Frames> strip)
+        : imageId (id),
+          frameCount (frameCountForId (id)),
+          frames (std::move (strip))
+    {
+        jassert (! frames->empty());
 
-        if (frames.size() > 1)
-            onImage = frames[1];
+        // Frame 0 is off, frame 1 on; a one-frame strip has no on image.
+        if (! frames->empty())
+            offImage = frames->front();
+
+        if (frames->size() > 1)
+            onImage = (*frames)[1];
     }
 
     ButtonLAF::~ButtonLAF()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FilmStrip.h"
 
-#include <vector>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace LAFs
 {
@@ -20,12 +20,14 @@ namespace LAFs
         ButtonLAF (int imageId, const juce::Image& strip);
         ~ButtonLAF() override;
 
+        static constexpr int defaultFrameCount = 2;
+
         // a x b: the button's size; c x d: the drawing size (a x b when c is 0 or less);
         // e, f: the drawing centre (the middle of a x b when 0 or less).
         void setGeometry (float a, float b, float c, float d, float e, float f);
 
         juce::Rectangle<float> getDestination() const noexcept { return { cx - w / 2, cy - h / 2, w, h }; }
-        int getNumFrames() const noexcept { return (int) frames.size(); }
+        int getNumFrames() const noexcept { return (int) frames->size(); }
 
         using juce::LookAndFeel_V4::setColour;
         using juce::LookAndFeel_V4::findColour;
@@ -38,10 +40,12 @@ namespace LAFs
         void buttonClicked (juce::Button*) override;
 
     private:
+        ButtonLAF (int imageId, std::shared_ptr<const FilmStrip::Frames>);
+
         int imageId;
         juce::Component::SafePointer<juce::Button> button;
         int frameCount;
-        std::vector<juce::Image> frames;
+        std::shared_ptr<const FilmStrip::Frames> frames;
         juce::Image onImage, offImage;
         float sizeA = 90, sizeB = 90;
         float w = 90, h = 90, cx = 45, cy = 45;

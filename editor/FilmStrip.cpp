@@ -1,10 +1,15 @@
 #include "editor/FilmStrip.h"
 
+#include "resources/EmbeddedArt.h"
+
+#include <map>
+#include <mutex>
+
 namespace FilmStrip
 {
-    std::vector<juce::Image> slice (const juce::Image& strip, int frameCount)
+    Frames slice (const juce::Image& strip, int frameCount)
     {
-        std::vector<juce::Image> frames;
+        Frames frames;
 
         if (! strip.isValid() || frameCount < 1)
             return frames;
@@ -24,6 +29,23 @@ namespace FilmStrip
             frames.push_back (frame);
         }
 
+        return frames;
+    }
+
+    std::shared_ptr<const Frames> sharedFramesForId (int imageId)
+    {
+        // Several editors (one per open plug-in window) show the same strips; one copy of the frames serves them all.
+        static std::mutex lock;
+        static std::map<int, std::weak_ptr<const Frames>> cache;
+
+        const std::scoped_lock guard (lock);
+
+        if (auto frames = cache[imageId].lock())
+            return frames;
+
+        const auto* e = k36art::entryForImageId (imageId);
+        auto frames = std::make_shared<const Frames> (e != nullptr ? slice (k36res::getImage (e->art), e->frames) : Frames());
+        cache[imageId] = frames;
         return frames;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
 #include <vector>
 
 // Cuts a vertical film strip into its frames: frame i is the full-width slice
@@ -10,5 +11,11 @@
 // what a GPU texture holds).
 namespace FilmStrip
 {
-    std::vector<juce::Image> slice (const juce::Image& strip, int frameCount);
+    using Frames = std::vector<juce::Image>;
+
+    Frames slice (const juce::Image& strip, int frameCount);
+
+    // The frames of an embedded strip (look-and-feel image id), sliced once and shared by
+    // every look-and-feel that shows it while any of them lives. Empty for an unknown id.
+    std::shared_ptr<const Frames> sharedFramesForId (int imageId);
 }

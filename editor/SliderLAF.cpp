@@ -1,7 +1,6 @@
 #include "editor/SliderLAF.h"
 
-#include "editor/FilmStrip.h"
-#include "resources/EmbeddedArt.h"
+#include "resources/ArtCatalogue.h"
 
 #include <cmath>
 
@@ -17,16 +16,19 @@ namespace LAFs
     }
 
     SliderLAF::SliderLAF (int id)
-        : SliderLAF (id, k36res::getImageForId (id))
+        : imageId (id),
+          frameCount (frameCountForId (id)),
+          frames (FilmStrip::sharedFramesForId (id))
     {
+        jassert (! frames->empty());
     }
 
     SliderLAF::SliderLAF (int id, const juce::Image& strip)
         : imageId (id),
           frameCount (frameCountForId (id)),
-          frames (FilmStrip::slice (strip, frameCount))
+          frames (std::make_shared<const FilmStrip::Frames> (FilmStrip::slice (strip, frameCount)))
     {
-        jassert (! frames.empty());
+        jassert (! frames->empty());
     }
 
     SliderLAF::~SliderLAF()
@@ -78,10 +80,10 @@ namespace LAFs
         if (needsAttach)
             attachTo (s);
 
-        if (frames.empty())
+        if (frames->empty())
             return;
 
-        const auto stripW = (float) frames.front().getWidth(), stripH = (float) frames.front().getHeight();
+        const auto stripW = (float) frames->front().getWidth(), stripH = (float) frames->front().getHeight();
 
         if (D <= 0 && A <= 0 && cx <= 0 && cy <= 0)
         {
@@ -104,8 +106,8 @@ namespace LAFs
         const auto index = std::isfinite (position) ? (int) std::round ((float) (frameCount - 1) * position) : 0;
         lastDrawnFrame = index;
 
-        if (index >= 0 && index < (int) frames.size() && ! g.isClipEmpty())
-            g.drawImage (frames[(size_t) index], { frameX, frameY, frameW, frameH }, juce::RectanglePlacement::stretchToFit);
+        if (index >= 0 && index < (int) frames->size() && ! g.isClipEmpty())
+            g.drawImage ((*frames)[(size_t) index], { frameX, frameY, frameW, frameH }, juce::RectanglePlacement::stretchToFit);
     }
 
     juce::Label* SliderLAF::createSliderTextBox (juce::Slider& s)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FilmStrip.h"
 
-#include <vector>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace LAFs
 {
@@ -33,7 +33,7 @@ namespace LAFs
         void setKnobGeometry (float W, float H, float D, float A, float cx, float cy);
 
         int getFrameCount() const noexcept          { return frameCount; }
-        int getNumFrames() const noexcept           { return (int) frames.size(); }
+        int getNumFrames() const noexcept           { return (int) frames->size(); }
         int getLastDrawnFrame() const noexcept      { return lastDrawnFrame; }
         juce::Rectangle<float> getLastFrameRect() const noexcept { return { frameX, frameY, frameW, frameH }; }
         juce::Label* getValueBox() const noexcept   { return valueBox.getComponent(); }
@@ -83,7 +83,7 @@ namespace LAFs
         int imageId;
         bool fadeEnabled = true;
         int frameCount;
-        std::vector<juce::Image> frames;
+        std::shared_ptr<const FilmStrip::Frames> frames;
         float frameX = 0, frameY = 0, frameW = 0, frameH = 0;
         float W = 90, H = 90;
         float D = 0, A = 0;

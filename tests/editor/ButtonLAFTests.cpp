@@ -60,9 +60,9 @@ namespace
         EXPECT_EQ (laf.getDestination(), juce::Rectangle<float> (5, 10, 50, 60));
     }
 
-    TEST (PowerLaf, AOneFrameStripHasNoOnImage)
+    TEST (PowerLaf, CutsAStripIntoTheFrameCountOfItsId)
     {
         LAFs::ButtonLAF laf { 48, k36test::makeNumberedStrip (158, 524, 1) };
-        EXPECT_EQ (laf.getNumFrames(), 2);  // the strip is cut in two whatever it shows
+        EXPECT_EQ (laf.getNumFrames(), 2);
     }
 }

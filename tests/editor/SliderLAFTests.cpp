@@ -48,6 +48,18 @@ namespace
             return k36test::paintToImage (knob);
         }
 
+        void hoverIn()
+        {
+            laf.mouseEnter (k36test::mouseEvent (knob, {}));
+            for (int tick = 0; tick < 5; ++tick)
+                laf.timerCallback (LAFs::SliderLAF::fadeInTimer);
+        }
+
+        void leave()
+        {
+            laf.mouseExit (k36test::mouseEvent (knob, {}));
+        }
+
         juce::Label& valueBox()
         {
             paintAt (knob.getValue());
@@ -153,11 +165,8 @@ namespace
     TEST_F (KnobLafFixture, LeavingStartsTheFadeOutWithin50MsAndItTakesTenTicksOf50Ms)
     {
         auto& box = valueBox();
-        laf.mouseEnter (k36test::mouseEvent (knob, {}));
-        for (int tick = 0; tick < 5; ++tick)
-            laf.timerCallback (LAFs::SliderLAF::fadeInTimer);
-
-        laf.mouseExit (k36test::mouseEvent (knob, {}));
+        hoverIn();
+        leave();
         ASSERT_TRUE (laf.isTimerRunning (LAFs::SliderLAF::leaveCheckTimer));
         EXPECT_EQ (laf.getTimerInterval (LAFs::SliderLAF::leaveCheckTimer), 50);
 
@@ -180,10 +189,8 @@ namespace
     TEST_F (KnobLafFixture, ReenteringDuringTheFadeOutFadesBackIn)
     {
         auto& box = valueBox();
-        laf.mouseEnter (k36test::mouseEvent (knob, {}));
-        for (int tick = 0; tick < 5; ++tick)
-            laf.timerCallback (LAFs::SliderLAF::fadeInTimer);
-        laf.mouseExit (k36test::mouseEvent (knob, {}));
+        hoverIn();
+        leave();
         laf.timerCallback (LAFs::SliderLAF::leaveCheckTimer);
         laf.timerCallback (LAFs::SliderLAF::fadeOutTimer);
 
@@ -197,14 +204,11 @@ namespace
     TEST_F (KnobLafFixture, WhileTheUserTypesTheBoxStaysVisible)
     {
         auto& box = valueBox();
-        laf.mouseEnter (k36test::mouseEvent (knob, {}));
-        for (int tick = 0; tick < 5; ++tick)
-            laf.timerCallback (LAFs::SliderLAF::fadeInTimer);
-
+        hoverIn();
         box.showEditor();
         ASSERT_TRUE (box.isBeingEdited());
 
-        laf.mouseExit (k36test::mouseEvent (knob, {}));
+        leave();
         for (int tick = 0; tick < 20; ++tick)
             laf.timerCallback (LAFs::SliderLAF::leaveCheckTimer);
 

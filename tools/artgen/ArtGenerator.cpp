@@ -17,16 +17,18 @@ namespace artgen
             const auto silver = rgb (0xB9B6AF), brass = rgb (0xB58B4C), black = rgb (0x1C1A19);
             const auto cream = rgb (0xF1E6CF), amber = rgb (0xE8A83C);
 
+            const auto ink = rgb (0x1A1512);
+
             if (art == Art::knobShelf)
-                return { brass, black, rgb (0x2A2623), cream, 30, false, 0.80 };
+                return { brass, black, rgb (0x2A2623), cream, ink, 30, false, 0.80 };
 
             if (art == Art::knobSource)
-                return { silver, black, rgb (0xA9A59D), amber, 36, true, 0.82 };
+                return { silver, black, rgb (0xA9A59D), amber, ink, 36, true, 0.82 };
 
             if (art == Art::knobInput || art == Art::knobOutput)
-                return { rgb (0x2A2725), rgb (0x9C9890), black, cream, 40, false, 0.78 };
+                return { rgb (0x2A2725), rgb (0x9C9890), black, cream, cream, 40, false, 0.78 };
 
-            return { silver, black, rgb (0xB3AFA7), cream, 24, true, 0.80 };
+            return { silver, black, rgb (0xB3AFA7), ink, ink, 24, true, 0.80 };
         }
 
         bool isKnob (Art art) noexcept

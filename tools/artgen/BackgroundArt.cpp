@@ -139,7 +139,7 @@ namespace artgen
             engrave.fill (arcStroke, legendDim);
 
             const auto labelRadius = knobRadius + (spec.face.w > 180 ? 34.0f : 29.0f);
-            const auto fontHeight = spec.face.w > 180 ? 19.0f : 17.5f;
+            const auto fontHeight = spec.face.w > 180 ? 20.5f : 19.0f;
 
             for (const auto& mark : spec.marks)
             {
@@ -255,8 +255,8 @@ namespace artgen
 
             g.setColour (Colour (0x90000000));
             g.fillRoundedRectangle (plate.translated (2.5f, 3.5f), 10.0f);
-            juce::ColourGradient metal (Colour (0xff77716a), plate.getX(), plate.getY(), Colour (0xff2e2a26), plate.getRight(), plate.getBottom(), false);
-            metal.addColour (0.35, Colour (0xff57514b));
+            juce::ColourGradient metal (Colour (0xff5f5a54), plate.getX(), plate.getY(), Colour (0xff24211e), plate.getRight(), plate.getBottom(), false);
+            metal.addColour (0.35, Colour (0xff45403b));
             g.setGradientFill (metal);
             g.fillRoundedRectangle (plate, 10.0f);
 
@@ -268,7 +268,7 @@ namespace artgen
                 g.fillRect (plate.getX() + 3, y, plate.getWidth() - 6, 1.0f);
             }
 
-            g.setColour (Colour (0x60fff6e6));
+            g.setColour (Colour (0x48fff6e6));
             g.drawRoundedRectangle (plate.reduced (0.6f), 10.0f, 1.0f);
 
             const Engraver engrave { g, 0.9f };

@@ -85,8 +85,8 @@ namespace artgen
                 s.tangent = { -ey, ex, 0 };
 
                 // The engraved index line on the skirt.
-                if (along > 0 && across < 0.035)
-                    s.albedo = style.pointer * 0.85;
+                if (along > 0 && across < 0.04)
+                    s.albedo = style.skirtIndex, s.gloss *= 0.3;
             }
             else if (rho > 0.64)
             {

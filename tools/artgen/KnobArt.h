@@ -12,7 +12,8 @@ namespace artgen
         Rgba skirt;
         Rgba body;
         Rgba cap;
-        Rgba pointer;
+        Rgba pointer;      // the painted line on the cap
+        Rgba skirtIndex;   // the engraved line on the skirt
         int flutes = 24;
         bool brushedCap = true;       // spun metal insert, else glossy bakelite
         double radiusFraction = 0.80; // knob radius over half the frame's smaller side
