@@ -278,7 +278,7 @@ namespace artgen
             engrave.text ("IN", f, { plate.getCentreX() + 14, area.y + 112, 50, 24 }, juce::Justification::centredLeft, ink);
             engrave.text ("OUT", f, { plate.getCentreX() + 14, area.y + 176, 60, 24 }, juce::Justification::centredLeft, ink);
 
-            drawScrew (g, plate.getCentreX(), plate.getY() + 12, 5.0f, 1.1f);
+            // One screw below the lever; the jewel takes the top of the plate.
             drawScrew (g, plate.getCentreX(), plate.getBottom() - 12, 5.0f, 0.3f);
         }
 

@@ -2,9 +2,11 @@
 // and at the smallest window size with one knob of each kind, the valve bay of
 // every circuit vintage lit and unlit, and every own widget in its states.
 //
-//   k36_contactsheet [output.png [face.png [small-face.png]]]   (default: k36-contact-sheet.png here)
+//   k36_contactsheet [output.png [face.png [small-face.png [close-up.png x y w h]]]]
 //
-// Further names also write the full-size and the smallest face on their own.
+// The sheet goes to k36-contact-sheet.png here by default. Further names also
+// write the full-size and the smallest face on their own, and a close-up of a
+// part of the full-size face at twice its size.
 
 #include "editor/ButtonLAF.h"
 #include "editor/HamburgerButton.h"
@@ -386,6 +388,20 @@ int main (int argc, char** argv)
         MockFace face (0, 0.85f);
         const auto full = snapshot (face, 1818, 990);
         g.drawImageAt (full, 20, 40);
+
+        // A close-up: a part of the face drawn twice as large.
+        if (argc > 8)
+        {
+            const juce::Rectangle<int> area (juce::String (argv[5]).getIntValue(), juce::String (argv[6]).getIntValue(),
+                                             juce::String (argv[7]).getIntValue(), juce::String (argv[8]).getIntValue());
+            juce::Image zoom (juce::Image::ARGB, area.getWidth() * 2, area.getHeight() * 2, true);
+            juce::Graphics zg (zoom);
+            zg.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            zg.drawImage (full, 0, 0, zoom.getWidth(), zoom.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            juce::FileOutputStream zoomOut (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[4])));
+            if (! zoomOut.openedOk() || ! juce::PNGImageFormat().writeImageToStream (zoom, zoomOut))
+                std::cerr << "k36_contactsheet: could not write the close-up\n";
+        }
 
         if (argc > 2)
         {
