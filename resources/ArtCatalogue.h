@@ -92,7 +92,15 @@ namespace k36art
         return (Art) ((int) Art::glow1952LeftA + 4 * vintage + slot);
     }
 
-    static_assert (catalogue.size() == (std::size_t) Art::count);
-    static_assert (entry (Art::aboutLogo).art == Art::aboutLogo);
+    constexpr bool catalogueIsInEnumOrder() noexcept
+    {
+        for (std::size_t i = 0; i < catalogue.size(); ++i)
+            if ((std::size_t) catalogue[i].art != i || catalogue[i].height % catalogue[i].frames != 0)
+                return false;
+
+        return true;
+    }
+
+    static_assert (catalogueIsInEnumOrder(), "entry (art) indexes the table by the enum; every strip divides into whole frames");
     static_assert (entry (valveGlow (2, 3)).art == Art::glow1957AltRightB);
 }
