@@ -54,6 +54,10 @@ ScopeView::ScopeView()
     zoomButton.setColour (juce::TextButton::textColourOffId, juce::Colour (ScopeColours::label));
     addAndMakeVisible (zoomButton);
 
+    // A click on a button must not pull the keyboard focus away from the host.
+    for (juce::Button* button : std::initializer_list<juce::Button*> { &flatButton, &pinButton, &zoomButton })
+        button->setWantsKeyboardFocus (false);
+
     curvePath.preallocateSpace (3 * curvePoints + 3);
 
     setOpaque (true);

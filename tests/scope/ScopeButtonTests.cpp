@@ -81,6 +81,14 @@ namespace
         EXPECT_TRUE (scope.view.isOpaque());
     }
 
+    TEST (ScopeViewButtons, NoneTakesTheKeyboardFocus)
+    {
+        ScopeView view;
+        EXPECT_FALSE (view.getWantsKeyboardFocus());
+        for (juce::Button* button : std::initializer_list<juce::Button*> { &view.flatButton, &view.pinButton, &view.zoomButton })
+            EXPECT_FALSE (button->getWantsKeyboardFocus()) << button->getButtonText();
+    }
+
     TEST (ScopeViewButtons, DerivedColoursAreTheStripAndWellShades)
     {
         EXPECT_EQ (ScopeColours::stripBackground().getARGB(), 0xFF161816u);
