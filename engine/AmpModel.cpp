@@ -69,6 +69,7 @@ namespace k36e
         idleCount = 0;
 
         sensitivityValid = false;
+        driftValid = false;
         lastInput = 0.0;
 
         if (! std::isfinite (derivativeEstimate))
@@ -108,6 +109,9 @@ namespace k36e
         evaluationCount = 0;
         residualTolerance = std::max (4e-8 * std::abs (primaryVoltage), 1e-7);
 
+        const auto linearised = sensitivityValid;
+        const auto expected = linearised ? linearPrediction (u) : Point {};
+
         if (! solveNewton (u, predict (u)))
             solveScalar (u);
 
@@ -118,6 +122,15 @@ namespace k36e
 
         updateState();
         lastInput = u;
+
+        driftValid = linearised && sensitivityValid;
+
+        if (driftValid)
+        {
+            drift[0] = primaryVoltage - expected.x;
+            drift[1] = inverterOut - expected.y;
+            drift[2] = outputCathode - expected.z;
+        }
 
         const auto out = primaryVoltage / turnsRatio;
 

@@ -25,6 +25,10 @@ namespace k36e
         constexpr double mismatchB = 0.97;
         constexpr double cathodeCeiling = 45.0;
 
+        // How a coupled output moves with its coupling capacitor's slow side: -1
+        // directly, +47 / 150 through the grid leak's share of the plate current.
+        constexpr double couplingGain = 47.0 * 1000.0 / 150000.0 - 1.0;
+
         constexpr double inverterScale = 1e-5;
         constexpr double cathodeScale = 1e-8;
         constexpr double maximumStepVolts = 400.0;
@@ -114,20 +118,51 @@ namespace k36e
             derivativeEstimate = d;
     }
 
+    AmpModel::Point AmpModel::linearPrediction (double u) const noexcept
+    {
+        const auto& l = linearisation;
+
+        const auto driverOutChange = l.driverOutByInput * (u - l.input)
+                                   + l.driverOutByPlate * (driverPlate - l.driverPlate)
+                                   + couplingGain * (driverCoupling - l.driverCoupling);
+
+        const auto inverterOutChange = l.inverterOutByPlate * (inverterPlate - l.inverterPlate)
+                                     + couplingGain * (inverterCoupling - l.inverterCoupling)
+                                     - l.inverterOutByGrid * (inverterCathode - l.inverterCathode);
+
+        const double residualChange[3] {
+            l.residualByDriverOut[0] * driverOutChange + l.residualByFlux * (flux - l.flux)
+                + l.residualByLoad * (theveninVoltage - l.theveninVoltage),
+            l.residualByDriverOut[1] * driverOutChange + inverterOutChange,
+            l.residualByDriverOut[2] * driverOutChange
+        };
+
+        const auto& inv = l.inverseJacobian;
+        Point p { primaryVoltage, inverterOut, outputCathode };
+        p.x -= inv[0][0] * residualChange[0] + inv[0][1] * residualChange[1] + inv[0][2] * residualChange[2];
+        p.y -= inv[1][0] * residualChange[0] + inv[1][1] * residualChange[1] + inv[1][2] * residualChange[2];
+        p.z -= inv[2][0] * residualChange[0] + inv[2][1] * residualChange[1] + inv[2][2] * residualChange[2];
+        return p;
+    }
+
     AmpModel::Point AmpModel::predict (double u) const noexcept
     {
-        const auto du = u - lastInput;
         Point p { primaryVoltage, inverterOut, outputCathode };
 
         if (sensitivityValid)
         {
-            p.x += du * sensitivity[0];
-            p.y += du * sensitivity[1];
-            p.z += du * sensitivity[2];
+            p = linearPrediction (u);
+
+            if (driftValid)
+            {
+                p.x += drift[0];
+                p.y += drift[1];
+                p.z += drift[2];
+            }
         }
         else if (const auto feedback = feedbackScale * feedbackDivider; feedback > 0.0)
         {
-            p.x -= du / feedback;
+            p.x -= (u - lastInput) / feedback;
         }
 
         if (! (std::abs (p.x - primaryVoltage) < maximumStepVolts))
@@ -135,6 +170,35 @@ namespace k36e
 
         p.z = std::clamp (p.z, 0.0, cathodeCeiling);
         return p;
+    }
+
+    void AmpModel::takeLinearisation (const Evaluation& at, const double (&inverse)[3][3], double u) noexcept
+    {
+        auto& l = linearisation;
+
+        for (int r = 0; r < 3; ++r)
+        {
+            l.residualByDriverOut[r] = at.residualByDriverOut[r];
+
+            for (int c = 0; c < 3; ++c)
+                l.inverseJacobian[r][c] = inverse[r][c];
+        }
+
+        l.driverOutByInput = at.driverOutByInput;
+        l.driverOutByPlate = at.driverOutByPlate;
+        l.inverterOutByPlate = at.inverterOutByPlate;
+        l.inverterOutByGrid = at.inverterOutByGrid;
+        l.residualByFlux = -at.coreSlope;
+        l.residualByLoad = at.loadSlope * turnsRatio;
+
+        l.input = u;
+        l.theveninVoltage = theveninVoltage;
+        l.flux = flux;
+        l.driverPlate = driverPlate;
+        l.driverCoupling = driverCoupling;
+        l.inverterPlate = inverterPlate;
+        l.inverterCoupling = inverterCoupling;
+        l.inverterCathode = inverterCathode;
     }
 
     AmpModel::Evaluation AmpModel::evaluate (double u, double previousFlux, double x, double y, double z) noexcept
@@ -204,9 +268,19 @@ namespace k36e
         j[2][1] = cathodeKilohms * valveB.dCathodeDGrid;
         j[2][2] = -cathodeKilohms * (valveA.dCathodeDGrid + valveB.dCathodeDGrid) - 1.0;
 
-        e.residualByInput[0] = 0.5 * valveA.dPlateDGrid * driverOutByGrid;
-        e.residualByInput[1] = inverterOutByGrid * 0.5 * driverOutByGrid;
-        e.residualByInput[2] = cathodeKilohms * valveA.dCathodeDGrid * driverOutByGrid;
+        e.residualByDriverOut[0] = 0.5 * valveA.dPlateDGrid;
+        e.residualByDriverOut[1] = 0.5 * inverterOutByGrid;
+        e.residualByDriverOut[2] = cathodeKilohms * valveA.dCathodeDGrid;
+
+        for (int r = 0; r < 3; ++r)
+            e.residualByInput[r] = e.residualByDriverOut[r] * driverOutByGrid;
+
+        e.driverOutByInput = driverOutByGrid;
+        e.driverOutByPlate = -platePullUpKilohms * (driver.dPlateDPlate + 1000.0 / gridLeakOhms);
+        e.inverterOutByPlate = -platePullUpKilohms * (inverter.dPlateDPlate + 1000.0 / gridLeakOhms);
+        e.inverterOutByGrid = inverterOutByGrid;
+        e.coreSlope = core.slope;
+        e.loadSlope = loadSlope;
 
         e.norm = scaledNorm (e.residual);
         return e;
@@ -282,7 +356,10 @@ namespace k36e
         sensitivityValid = std::abs (inverse.determinant) > 1e-30;
 
         if (sensitivityValid)
+        {
             negatedSolve (inverse, current.residualByInput, sensitivity);
+            takeLinearisation (current, inverse.m, u);
+        }
 
         return true;
     }

@@ -22,6 +22,21 @@ namespace k36e
         constexpr double plateShareFloor = 0.028551961252563852;
         constexpr double plateShareDerivative = 0.04324594760483735;
         constexpr double blendOrder = 14.0;
+
+        double power14 (double v) noexcept
+        {
+            const auto v2 = v * v, v4 = v2 * v2, v8 = v4 * v4;
+            return v8 * v4 * v2;
+        }
+
+        // (1 + t)^(-1/14) for t in [0, 1]; the series is exact to rounding below 1e-6.
+        double blendFactor (double t) noexcept
+        {
+            if (t < 1e-6)
+                return 1.0 - t * (1.0 / 14.0) + t * t * (15.0 / 392.0);
+
+            return std::pow (1.0 + t, -1.0 / blendOrder);
+        }
     }
 
     PentodeDrive pentodeDrive (double vg, double vs, double vp, const PentodeConstants& p) noexcept
@@ -136,15 +151,17 @@ namespace k36e
 
         const auto lo = std::min (plateKnee, spaceCharge);
         const auto hi = std::max (plateKnee, spaceCharge);
-        result.plate = lo * std::pow (1.0 + std::pow (lo / hi, blendOrder), -1.0 / blendOrder);
+        result.plate = lo * blendFactor (power14 (lo / hi));
 
         const auto dKneeDGrid = share * result.dCathodeDGrid;
         const auto dKneeDPlate = share * result.dCathodeDPlate
                                + (vp > 0.0 ? result.cathode * plateShareDerivative / (shareDenominator * shareDenominator) : 0.0);
         const auto dSpaceChargeDPlate = spaceCharge * spaceChargeExponent / plateFloor;
 
-        const auto kneeWeight = std::pow (result.plate / plateKnee, blendOrder + 1.0);
-        const auto spaceChargeWeight = std::pow (result.plate / spaceCharge, blendOrder + 1.0);
+        const auto kneeRatio = result.plate / plateKnee;
+        const auto spaceChargeRatio = result.plate / spaceCharge;
+        const auto kneeWeight = power14 (kneeRatio) * kneeRatio;
+        const auto spaceChargeWeight = power14 (spaceChargeRatio) * spaceChargeRatio;
 
         result.dPlateDGrid = kneeWeight * dKneeDGrid;
         result.dPlateDPlate = spaceChargeWeight * dSpaceChargeDPlate + kneeWeight * dKneeDPlate;

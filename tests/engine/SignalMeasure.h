@@ -22,6 +22,32 @@ namespace k36test
         return sum * (2.0 / static_cast<double> (signal.size()));
     }
 
+    /** The signal less its straight-line trend, so that a slowly settling DC
+        level does not leak into the lowest tones' phasors.
+    */
+    inline std::vector<double> withoutTrend (std::vector<double> signal)
+    {
+        const auto n = static_cast<double> (signal.size());
+        auto sumT = 0.0, sumY = 0.0, sumTT = 0.0, sumTY = 0.0;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            const auto t = static_cast<double> (i);
+            sumT += t;
+            sumY += signal[i];
+            sumTT += t * t;
+            sumTY += t * signal[i];
+        }
+
+        const auto slope = (n * sumTY - sumT * sumY) / (n * sumTT - sumT * sumT);
+        const auto offset = (sumY - slope * sumT) / n;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] -= offset + slope * static_cast<double> (i);
+
+        return signal;
+    }
+
     /** A sum of sines: amplitude, frequency and phase per tone. */
     struct Tone
     {
