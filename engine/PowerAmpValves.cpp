@@ -59,7 +59,9 @@ namespace k36e
         else
         {
             const auto e = std::exp (sp);
-            knee = std::log1p (e);
+
+            // log is much cheaper than log1p and just as exact while 1 + e is not close to 1.
+            knee = sp > -4.0 ? std::log (1.0 + e) : std::log1p (e);
             soft = a / p.p3 * knee;
             sigma = e / (1.0 + e);
         }
@@ -143,19 +145,34 @@ namespace k36e
         const auto share = 1.0 - (plateShareDepth / shareDenominator + plateShareFloor);
         const auto plateKnee = share * result.cathode;
 
+        if (plateKnee <= 0.0)
+            return result;
+
+        const auto dKneeDGrid = share * result.dCathodeDGrid;
+        const auto dKneeDPlate = share * result.dCathodeDPlate
+                               + (vp > 0.0 ? result.cathode * plateShareDerivative / (shareDenominator * shareDenominator) : 0.0);
+
+        // Well above the knee the space-charge limit exceeds the knee current twenty
+        // times over and the blend is the knee current to double precision; since
+        // vp^1.5 <= vp^1.539 from 1 V on, that case is told without the power law.
+        if (vp >= 1.0 && vp * std::sqrt (vp) > 20.0 * spaceChargeDivisor * plateKnee)
+        {
+            result.plate = plateKnee;
+            result.dPlateDGrid = dKneeDGrid;
+            result.dPlateDPlate = dKneeDPlate;
+            return result;
+        }
+
         const auto plateFloor = std::max (vp, 1e-9);
         const auto spaceCharge = std::pow (plateFloor, spaceChargeExponent) / spaceChargeDivisor;
 
-        if (plateKnee <= 0.0 || spaceCharge <= 0.0)
+        if (spaceCharge <= 0.0)
             return result;
 
         const auto lo = std::min (plateKnee, spaceCharge);
         const auto hi = std::max (plateKnee, spaceCharge);
         result.plate = lo * blendFactor (power14 (lo / hi));
 
-        const auto dKneeDGrid = share * result.dCathodeDGrid;
-        const auto dKneeDPlate = share * result.dCathodeDPlate
-                               + (vp > 0.0 ? result.cathode * plateShareDerivative / (shareDenominator * shareDenominator) : 0.0);
         const auto dSpaceChargeDPlate = spaceCharge * spaceChargeExponent / plateFloor;
 
         const auto kneeRatio = result.plate / plateKnee;
