@@ -56,6 +56,17 @@ namespace k36e
             knee = sp;
             sigma = 1.0;
         }
+        else if (sp > 4.6)
+        {
+            // softplus (sp) = sp + log1p (t) with t = e^-sp < 0.01: eight terms of the
+            // series are exact to double precision and far cheaper than a logarithm.
+            const auto t = std::exp (-sp);
+            const auto series = t * (1.0 - t * (1.0 / 2.0 - t * (1.0 / 3.0 - t * (1.0 / 4.0 - t * (1.0 / 5.0
+                                     - t * (1.0 / 6.0 - t * (1.0 / 7.0 - t * (1.0 / 8.0))))))));
+            knee = sp + series;
+            soft = a / p.p3 * knee;
+            sigma = 1.0 / (1.0 + t);
+        }
         else
         {
             const auto e = std::exp (sp);
