@@ -46,12 +46,8 @@ namespace
     SpeakerLoad preparedLoad (int step)
     {
         SpeakerLoad load;
-        load.sampleRate = rate;
-        load.fadeStep = 1.0 / (rate * 0.015);
-        load.rebuild();
-        load.loadStep = step;
-        load.on = true;
-        load.pending = true;
+        load.prepare (rate);
+        load.requestLoadStep (step);
         load.reset();
         return load;
     }

@@ -21,12 +21,8 @@ namespace
     {
         AmpPath (double rate, int loadStep) : step (loadStep)
         {
-            load.sampleRate = rate;
-            load.fadeStep = 1.0 / (rate * 0.015);
-            load.rebuild();
-            load.loadStep = step;
-            load.on = true;
-            load.pending = true;
+            load.prepare (rate);
+            load.requestLoadStep (step);
             load.reset();
 
             amp->prepare (rate);
@@ -116,26 +112,13 @@ TEST (AmpModel, LowLevelResponseMatchesTheAmplifierResponseTables)
     for (int step = 1; step <= 5; ++step)
     {
         AmpPath path (rate, step);
-        const auto settle = static_cast<long> (0.5 * rate), window = static_cast<long> (rate);
-        std::vector<double> in, out;
-
-        for (long n = 0; n < settle + window; ++n)
-        {
-            const auto x = k36test::toneSample (tones, rate, n);
-            const auto y = path.process (x);
-
-            if (n >= settle)
-            {
-                in.push_back (x);
-                out.push_back (y);
-            }
-        }
-
-        out = k36test::withoutTrend (out);
+        auto recording = k36test::recordTones ([&path] (double x) { return path.process (x); },
+                                               tones, rate, static_cast<long> (0.5 * rate), static_cast<long> (rate));
+        recording.out = k36test::withoutTrend (recording.out);
 
         for (const auto& tone : tones)
         {
-            const auto gain = std::abs (k36test::phasorAt (out, tone.hz, rate) / k36test::phasorAt (in, tone.hz, rate));
+            const auto gain = std::abs (recording.gainAt (tone.hz, rate));
             EXPECT_GE (gain, 0.86) << "step " << step << " at " << tone.hz << " Hz";
             EXPECT_LE (gain, 1.03) << "step " << step << " at " << tone.hz << " Hz";
 

@@ -14,12 +14,8 @@ namespace
     SpeakerLoad preparedLoad (double rate, int step)
     {
         SpeakerLoad load;
-        load.sampleRate = rate;
-        load.fadeStep = 1.0 / (rate * 0.015);
-        load.rebuild();
-        load.loadStep = step;
-        load.on = step > 0;
-        load.pending = true;
+        load.prepare (rate);
+        load.requestLoadStep (step);
         load.reset();
         return load;
     }
@@ -32,24 +28,11 @@ namespace
         const auto settle = static_cast<long> (settleSeconds * rate);
         const auto cycles = std::max (10.0, std::ceil (hz * 0.1));
         const auto window = static_cast<long> (std::lround (cycles * rate / hz));
-        const std::vector<k36test::Tone> tone { { 0.5, cycles * rate / static_cast<double> (window), 0.0 } };
+        const auto exactHz = cycles * rate / static_cast<double> (window);
 
-        std::vector<double> in, out;
-
-        for (long n = 0; n < settle + window; ++n)
-        {
-            const auto x = k36test::toneSample (tone, rate, n);
-            const auto y = load.processSample (x);
-
-            if (n >= settle)
-            {
-                in.push_back (x);
-                out.push_back (y);
-            }
-        }
-
-        const auto f = tone[0].hz;
-        return k36test::phasorAt (out, f, rate) / k36test::phasorAt (in, f, rate);
+        const auto recording = k36test::recordTones ([&load] (double x) { return load.processSample (x); },
+                                                     { { 0.5, exactHz, 0.0 } }, rate, settle, window);
+        return recording.gainAt (exactHz, rate);
     }
 }
 
@@ -115,8 +98,17 @@ TEST (SpeakerLoad, SeriesInductanceIsPrewarpedOnlyWhereFourteenKilohertzFits)
         }
 
         EXPECT_EQ (load.seriesImpedance != plain, c.prewarped) << c.rate;
+        EXPECT_DOUBLE_EQ (load.fadeStep, 1.0 / (c.rate * 0.015));
         EXPECT_DOUBLE_EQ (load.sourceConductance, 1.0 / (2.5 + load.seriesImpedance));
     }
+}
+
+TEST (SpeakerLoad, PrepareFallsBackTo48kHzWithoutARate)
+{
+    SpeakerLoad load;
+    load.prepare (0.0);
+    EXPECT_EQ (load.sampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ (load.fadeStep, 1.0 / 720.0);
 }
 
 TEST (SpeakerLoad, StepChangeFadesOutRebuildsOnceAndFadesIn)

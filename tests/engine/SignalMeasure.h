@@ -63,4 +63,35 @@ namespace k36test
 
         return sum;
     }
+
+    /** The input and output of a process over a window, after it has settled. */
+    struct Recording
+    {
+        std::vector<double> in, out;
+
+        std::complex<double> gainAt (double hz, double rate) const
+        {
+            return phasorAt (out, hz, rate) / phasorAt (in, hz, rate);
+        }
+    };
+
+    template <typename Process>
+    Recording recordTones (Process&& process, const std::vector<Tone>& tones, double rate, long settle, long window)
+    {
+        Recording r;
+
+        for (long n = 0; n < settle + window; ++n)
+        {
+            const auto x = toneSample (tones, rate, n);
+            const auto y = process (x);
+
+            if (n >= settle)
+            {
+                r.in.push_back (x);
+                r.out.push_back (y);
+            }
+        }
+
+        return r;
+    }
 }

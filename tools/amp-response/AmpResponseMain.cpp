@@ -24,12 +24,8 @@ namespace
     double measure (double rate, int step, double hz)
     {
         k36e::SpeakerLoad load;
-        load.sampleRate = rate;
-        load.fadeStep = 1.0 / (rate * 0.015);
-        load.rebuild();
-        load.loadStep = step;
-        load.on = true;
-        load.pending = true;
+        load.prepare (rate);
+        load.requestLoadStep (step);
         load.reset();
 
         auto amp = std::make_unique<k36e::AmpModel>();
