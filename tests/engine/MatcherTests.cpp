@@ -268,7 +268,7 @@ TEST (LoudnessMatcher, PushBlockAndUpdateGainNeverAllocate)
 TEST (SampleDelay, DelaysByItsLengthAndClears)
 {
     k36e::SampleDelay delay;
-    delay.setLength (3);
+    delay.prepare (3);
 
     const double in[] { 1.0, 2.0, 3.0, 4.0, 5.0 };
     const double expected[] { 0.0, 0.0, 0.0, 1.0, 2.0 };
@@ -281,6 +281,6 @@ TEST (SampleDelay, DelaysByItsLengthAndClears)
     EXPECT_EQ (delay.process (9.0), 0.0);
 
     k36e::SampleDelay none;
-    none.setLength (0);
+    none.prepare (0);
     EXPECT_EQ (none.process (7.0), 7.0);
 }
