@@ -108,6 +108,7 @@ namespace k36e
 
         evaluationCount = 0;
         residualTolerance = std::max (4e-8 * std::abs (primaryVoltage), 1e-7);
+        inverseResidualTolerance = 1.0 / residualTolerance;
 
         const auto linearised = sensitivityValid;
         const auto expected = linearised ? linearPrediction (u) : Point {};

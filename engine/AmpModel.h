@@ -168,6 +168,7 @@ namespace k36e
 
     private:
         double residualTolerance = 1e-7;
+        double inverseResidualTolerance = 1e7;
 
         double scaledNorm (const double (&residual)[3]) const noexcept;
         void updateDerivativeEstimate (const double (&jacobian)[3][3]) noexcept;
