@@ -118,7 +118,9 @@ namespace k36e
         if (drive.value <= 0.0)
             return result;
 
-        const auto total = std::pow (drive.value, smallExponent) * inverseSmallDivisor;
+        // E^(k - 1) gives both the current and its slope without a division.
+        const auto totalPerDrive = std::pow (drive.value, smallExponent - 1.0) * inverseSmallDivisor;
+        const auto total = totalPerDrive * drive.value;
         const auto knee = vs > 0.0 ? vs / (vs + 40.0) : 0.0;
         const auto screenRatio = vs * (1.0 / 25.0);
         const auto screenShare = 0.227 + 0.073 / (1.0 + screenRatio * screenRatio);
@@ -126,7 +128,7 @@ namespace k36e
         result.plate = (1.0 - screenShare) * knee * total;
         result.cathode = knee * total;
 
-        const auto perDrive = result.plate * smallExponent / drive.value;
+        const auto perDrive = (1.0 - screenShare) * knee * totalPerDrive * smallExponent;
         result.dPlateDGrid = perDrive * drive.dGrid;
         result.dPlateDPlate = perDrive * drive.dPlate;
         return result;
@@ -147,8 +149,9 @@ namespace k36e
         if (drive.value <= 0.0)
             return result;
 
-        result.cathode = std::pow (drive.value, powerExponent) * inversePowerDivisor;
-        const auto perDrive = result.cathode * powerExponent / drive.value;
+        const auto cathodePerDrive = std::pow (drive.value, powerExponent - 1.0) * inversePowerDivisor;
+        result.cathode = cathodePerDrive * drive.value;
+        const auto perDrive = cathodePerDrive * powerExponent;
         result.dCathodeDGrid = perDrive * drive.dGrid;
         result.dCathodeDPlate = perDrive * drive.dPlate;
 
