@@ -118,8 +118,10 @@ namespace k36e
 
         const auto& s = solution;
 
+        // The count only has to change for the processor to notice; it wraps rather
+        // than overflow after days of overdrive.
         if (s.driverOut - s.z > 0.0 || s.y - s.z > 0.0 || s.plateCurrentA < 1.0 || s.plateCurrentB < 1.0)
-            ++overdriveCount;
+            overdriveCount = static_cast<int32_t> (static_cast<uint32_t> (overdriveCount) + 1u);
 
         updateState();
         lastInput = u;

@@ -20,9 +20,19 @@ namespace k36e
         Units inside the model: volts, milliamperes, kilohms where a resistance
         multiplies a current, seconds, tesla, ampere-turns per metre.
 
-        The caller writes theveninVoltage and theveninResistance (the loudspeaker
-        as seen from the secondary) before each sample and feedbackScale once
-        per block; see processSample for the whole sequence.
+        The caller writes feedbackScale once per block and, per sample, runs the
+        AMP path on a SpeakerLoad:
+
+            const auto view = load.theveninView();
+            amp.theveninVoltage = view.openVoltage;
+            amp.theveninResistance = view.resistance;
+            const auto v = amp.processSample (sample * AmpModel::driveGain);
+            load.driveVoltage (v);
+            out = -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
+
+        After 2048 silent samples near rest the model freezes and returns the rest
+        output without computing, until the drive reaches 1e-7 again. A
+        non-finite drive or result returns the model to rest and yields 0.
     */
     struct AmpModel
     {
@@ -44,7 +54,7 @@ namespace k36e
         /** The feedback amount of a Load step (0, -4, -8, -12, -16 dB for steps 1 .. 5). */
         static double feedbackScaleForLoadStep (int step) noexcept;
 
-        /** The level that lines the amplifier path up with the plain load path at a Load step. */
+        /** The level that lines the amplifier path up with the plain load path at a Load step (1 .. 5). */
         static double outputScaleForLoadStep (int step) noexcept;
 
         AmpModel() noexcept;
@@ -133,9 +143,9 @@ namespace k36e
         int32_t overdriveCount = 0;
 
         // Solver state
-        double derivativeEstimate = -8.0;
+        double derivativeEstimate = -8.0;   // dr0/dx with y and z eliminated, for the fallback's first step
         double lastInput = 0.0;
-        double sensitivity[3] {};
+        double sensitivity[3] {};           // d(x, y, z)/du at the last Newton solution
         bool sensitivityValid = false;
         int32_t evaluationCount = 0;
 
