@@ -295,3 +295,46 @@ TEST (AmpModel, NewtonFailureHandsTheBestPointToTheScalarFallback)
     EXPECT_LE (amp->evaluationCount, AmpModel::maxEvaluationsPerSample);
     EXPECT_NEAR (amp->primaryVoltage, solution, 2.0) << "the bracket closes in on the solution within its budget";
 }
+
+TEST (AmpModel, WithoutATheveninResistanceTheLoadIsFifteenOhms)
+{
+    // 9375 ohms on the primary of the 25:1 transformer: 15 ohms at the secondary.
+    auto fixedLoad = preparedAmp (48000.0);
+    auto fifteenOhms = preparedAmp (48000.0);
+    fifteenOhms->theveninResistance = 15.0;
+
+    for (long n = 0; n < 4800; ++n)
+    {
+        const auto u = musicSample (1.0, 48000.0, n) * AmpModel::driveGain;
+        const auto a = fixedLoad->processSample (u);
+        const auto b = fifteenOhms->processSample (u);
+        ASSERT_NEAR (a, b, 1e-9 * (1.0 + std::abs (b))) << "sample " << n;
+    }
+}
+
+TEST (AmpModel, LessFeedbackHoldsTheLoudspeakerMoreLoosely)
+{
+    // The output impedance from the drop between a light and a heavy resistive load.
+    const auto outputOhms = [] (int step)
+    {
+        double level[2];
+        const double loads[2] { 1e6, 8.0 };
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto amp = preparedAmp (48000.0);
+            amp->feedbackScale = AmpModel::feedbackScaleForLoadStep (step);
+            amp->theveninResistance = loads[i];
+
+            const auto recording = k36test::recordTones ([&amp] (double x) { return amp->processSample (x * AmpModel::driveGain); },
+                                                         { { 0.002, 1000.0, 0.0 } }, 48000.0, 9600, 4800);
+            level[i] = std::abs (recording.gainAt (1000.0, 48000.0));
+        }
+
+        return loads[1] * (level[0] / level[1] - 1.0);
+    };
+
+    const auto tight = outputOhms (1), loose = outputOhms (5);
+    EXPECT_GT (tight, 0.0);
+    EXPECT_GT (loose, 4.0 * tight);
+}
