@@ -53,8 +53,11 @@ TEST (SpeakerLoad, KilohertzLevelStaysAtUnityForEveryStep)
     {
         for (int step = 1; step <= 5; ++step)
         {
-            auto load = preparedLoad (rate, step);
+            // Switched on from OFF, so the step arrives through the fade.
+            auto load = preparedLoad (rate, 0);
+            load.requestLoadStep (step);
             const auto gain = std::abs (measuredGain (load, 1000.0));
+            EXPECT_EQ (load.fadeLevel, 1.0);
             EXPECT_NEAR (gain, 1.0, 0.01) << "rate " << rate << ", step " << step;
         }
     }
@@ -119,8 +122,7 @@ TEST (SpeakerLoad, StepChangeFadesOutRebuildsOnceAndFadesIn)
     for (int n = 0; n < 1000; ++n)
         load.processSample (0.1 * std::sin (0.05 * n));
 
-    load.loadStep = 4;
-    load.pending = true;
+    load.requestLoadStep (4);
 
     int ohmsChanges = 0, sampleOfChange = -1;
     auto previousOhms = load.ampOhms, previousFade = load.fadeLevel;
@@ -159,9 +161,7 @@ TEST (SpeakerLoad, StepChangeFadesOutRebuildsOnceAndFadesIn)
     EXPECT_FALSE (load.pending);
 
     // To OFF: fades out and then stays on the dry signal.
-    load.loadStep = 0;
-    load.on = false;
-    load.pending = true;
+    load.requestLoadStep (0);
 
     for (int n = 0; n < fadeSamples + 5; ++n)
         load.processSample (0.1);
