@@ -1,0 +1,159 @@
+#include "processor/PluginProcessor.h"
+#include "presets/ParamIdAliases.h"
+#include "presets/PresetBank.h"
+#include "presets/PresetNaming.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+    constexpr int maxStateBytes = 65536;
+
+    const juce::Identifier isolateKey ("isol");
+    const juce::Identifier loadedNameKey ("k36_loadedname");
+    const juce::Identifier loadedPathKey ("k36_loadedpath");
+    const juce::Identifier loadedTimeKey ("k36_loadedmtime");
+    const juce::Identifier formatKey ("k36fmt");
+
+    // The key of a loaded preset inside the bank; a file elsewhere is not remembered.
+    juce::String bankKeyForPath (const juce::String& path)
+    {
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+            return {};
+
+        return favouriteKeyForFile (juce::File (path));
+    }
+
+    // A key from a host state is outside input: one that is absolute, climbs
+    // out of the bank or names no existing preset file gives no path.
+    juce::String existingPresetPathForKey (const juce::String& key)
+    {
+        const auto file = fileForFavouriteKey (key);
+
+        if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+            return {};
+
+        return file.getFullPathName();
+    }
+
+    // The framework's binary XML block, read as getXmlFromBinary does but
+    // refusing text the parser had to guess at: a block cut short still
+    // parses as a partial tree, which would reset every missing parameter.
+    std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magic = 0x21324356;   // "VC2!"
+        constexpr int headerSize = 8;
+
+        if (data == nullptr || sizeInBytes <= headerSize
+            || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+        const auto textLength = (int) juce::jmin ((juce::uint32) (sizeInBytes - headerSize),
+                                                  juce::ByteOrder::littleEndianInt (bytes + 4));
+        if (textLength <= 0)
+            return {};
+
+        // The parser stops quietly when the text ends inside the root's start tag.
+        const auto text = juce::String::fromUTF8 (bytes + headerSize, textLength);
+        if (! text.trimEnd().endsWithChar ('>'))
+            return {};
+
+        juce::XmlDocument document (text);
+        auto xml = document.getDocumentElement();
+
+        if (document.getLastParseError().isNotEmpty())
+            return {};
+
+        return xml;
+    }
+
+    // Makes a parsed state safe to hand to the parameter state: full
+    // parameter IDs, no unusable numbers (those parameters take their
+    // defaults), no MIDI mappings (they live only in their own files).
+    void cleanStateXml (juce::XmlElement& xml, const juce::String& treeType)
+    {
+        xml.setTagName (treeType);
+
+        for (auto* child : xml.getChildIterator())
+        {
+            if (child->getTagName().equalsIgnoreCase ("PARAM"))
+            {
+                child->setTagName ("PARAM");
+                child->setAttribute ("id", resolveParamId (child->getStringAttribute ("id")));
+            }
+
+            // The parameter state binds any child by its "id", whatever its tag.
+            if (child->hasAttribute ("id") && ! std::isfinite (child->getDoubleAttribute ("value")))
+                child->removeAttribute ("value");
+        }
+
+        for (auto* child : xml.getChildIterator())
+        {
+            if (child->getTagName().equalsIgnoreCase ("K36MIDIMAP"))
+            {
+                xml.removeChildElement (child, true);
+                break;
+            }
+        }
+    }
+}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    // copyState flushes the parameters into the tree and copies it under the tree's lock.
+    auto xml = apvts.copyState().createXml();
+    if (xml == nullptr)
+        return;
+
+    xml->setAttribute (isolateKey, isolateOn.load() ? "1" : "0");
+    xml->setAttribute (loadedNameKey, loadedPresetName);
+    xml->setAttribute (loadedPathKey, bankKeyForPath (loadedPresetPath));
+    xml->setAttribute (loadedTimeKey, juce::String (loadedPresetModTimeMs));
+    xml->setAttribute (formatKey, "1");
+
+    copyXmlToBinary (*xml, destination);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    const auto circuitValues = [this]
+    {
+        return std::array<float, 5> { bassMirror.load(), trebleMirror.load(), shelfMirror.load(),
+                                      sourceMirror.load(), circuitMirror.load() };
+    };
+    const auto before = circuitValues();
+    const auto treeType = apvts.state.getType().toString();
+
+    if (sizeInBytes >= 1 && sizeInBytes <= maxStateBytes)
+    {
+        if (auto xml = parseStateBlock (data, sizeInBytes);
+            xml != nullptr && xml->getTagName().equalsIgnoreCase (treeType))
+        {
+            cleanStateXml (*xml, treeType);
+            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        }
+    }
+
+    // A refused block still re-reads the record from the tree as it stands,
+    // so the processor's fields never disagree with what the next save writes.
+    const auto& tree = apvts.state;
+    isolateOn.store ((bool) tree.getProperty (isolateKey, false));
+    loadedPresetName = sanitiseDisplayName (tree.getProperty (loadedNameKey).toString());
+    loadedPresetPath = existingPresetPathForKey (tree.getProperty (loadedPathKey).toString());
+    loadedPresetModTimeMs = tree.getProperty (loadedTimeKey).toString().getLargeIntValue();
+
+    abCompare.resetBoth (loadedPresetName.isNotEmpty() ? loadedPresetName : juce::String ("INIT"));
+
+    // std::array compares with ==, so a NaN on either side counts as a change.
+    if (before != circuitValues())
+        ++recomputeCounter;
+
+    clearRescueSnapshot();
+    ++stateGeneration;
+}
