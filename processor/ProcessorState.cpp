@@ -37,6 +37,56 @@ namespace
         return file.getFullPathName();
     }
 
+    // Far deeper than any state this plug-in writes (root, entries), far
+    // shallower than what the recursive XML parser and tree builder can take
+    // on a host thread's stack.
+    constexpr int maxElementDepth = 64;
+
+    // True when no element of the text lies deeper than the limit, counted
+    // without parsing: start tags that are not self-closing open a level,
+    // end tags close one; quoted attribute values are skipped.
+    bool nestingStaysWithin (const juce::String& text, int limit)
+    {
+        int depth = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            if (p.getAndAdvance() != '<')
+                continue;
+
+            const auto first = *p;
+            juce::juce_wchar quote = 0, previous = 0;
+
+            while (! p.isEmpty())
+            {
+                const auto c = p.getAndAdvance();
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (first == '/')
+                depth = juce::jmax (0, depth - 1);
+            else if (first != '!' && first != '?' && previous != '/' && ++depth > limit)
+                return false;
+        }
+
+        return true;
+    }
+
     // The framework's binary XML block, read as getXmlFromBinary does but
     // refusing text the parser had to guess at: a block cut short still
     // parses as a partial tree, which would reset every missing parameter.
@@ -57,7 +107,7 @@ namespace
 
         // The parser stops quietly when the text ends inside the root's start tag.
         const auto text = juce::String::fromUTF8 (bytes + headerSize, textLength);
-        if (! text.trimEnd().endsWithChar ('>'))
+        if (! text.trimEnd().endsWithChar ('>') || ! nestingStaysWithin (text, maxElementDepth))
             return {};
 
         juce::XmlDocument document (text);

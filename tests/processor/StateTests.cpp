@@ -486,8 +486,9 @@ namespace
                 break;
             case 3:
             {
-                const auto from = (size_t) random.nextInt ((int) block.getSize());
-                block.insert (bytes + from, block.getSize() - from, (size_t) random.nextInt ((int) block.getSize()));
+                const auto from = (size_t) random.nextInt ((int) base.getSize());
+                block.insert (static_cast<const juce::uint8*> (base.getData()) + from, base.getSize() - from,
+                              (size_t) random.nextInt ((int) block.getSize()));
                 break;
             }
             default:
@@ -546,12 +547,33 @@ TEST_F (PluginState, RandomAndDamagedBlocksNeverBreakTheProcessor)
 
 TEST_F (PluginState, DeeplyNestedElementsAreRefusedWithoutExhaustingTheStack)
 {
-    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <K36>");
-    while (text.length() < 65000)
-        text << "<a>";
+    const auto nested = [] (int levels, bool closed, const char* tag = "<a x=\"&lt;b&gt;\">")
+    {
+        juce::String inner;
+        for (int i = 0; i < levels; ++i)
+            inner << tag;
+        if (closed)
+            for (int i = 0; i < levels; ++i)
+                inner << "</a>";
+        return stateText ({}, param (ParamIDs::bass, "0.5") + inner);
+    };
 
-    PluginProcessor p;
-    setPlain (p, ParamIDs::bass, 0.2f);
-    restoreState (p, rawBinaryState (text));
-    EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), 0.2f);
+    struct Case { const char* what; juce::String text; bool accepted; };
+    const Case cases[] = {
+        { "bare tags, as deep as 64 KiB allows", nested (21000, false, "<a>"), false },
+        { "unclosed, with attributes",          nested (3500, false), false },
+        { "closed, 100 levels",                 nested (100, true),   false },
+        { "closed, 10 levels",                  nested (10, true),    true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto block = rawBinaryState (c.text);
+        ASSERT_LE (block.getSize(), 65536u) << c.what;
+
+        PluginProcessor p;
+        setPlain (p, ParamIDs::bass, 0.2f);
+        restoreState (p, block);
+        EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), c.accepted ? 0.5f : 0.2f) << c.what;
+    }
 }
