@@ -1,9 +1,5 @@
 #include "engine/HalfBandDownsampler.h"
 
-#include "engine/HalfBandRing.h"
-
-#include <juce_core/juce_core.h>
-
 namespace k36e
 {
     void HalfBandDownsampler::bind (const HalfBandDesign& newDesign) noexcept
@@ -14,18 +10,5 @@ namespace k36e
             delayA[i] = delayB[i] = 0.0;
 
         pos = 0;
-    }
-
-    double HalfBandDownsampler::process (double x0, double x1) noexcept
-    {
-        jassert (design != nullptr);
-        const auto count = design->halfCount;
-
-        delayA[pos] = x0;
-        delayB[pos] = x1;
-        const auto y = halfband::ringDot (design->coeff, delayA, pos, count)
-                     + 0.5 * delayB[halfband::wrap (pos - design->quarter - 1, count)];
-        pos = pos + 1 == count ? 0 : pos + 1;
-        return y;
     }
 }

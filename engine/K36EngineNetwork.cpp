@@ -127,10 +127,12 @@ namespace k36e
         for (int i = 0; i < resistorCount; ++i)
             stamp (matrix, resistors[i].nodeA, resistors[i].nodeB, 1.0 / resistors[i].ohms);
 
-        for (int i = 0; i < capacitorCount; ++i)
+        for (int i = 0; i < maxCapacitors; ++i)
         {
-            capConductance[i] = 2.0 * internalRate * capacitors[i].farads;
-            stamp (matrix, capacitors[i].nodeA, capacitors[i].nodeB, capConductance[i]);
+            capConductance[i] = i < capacitorCount ? 2.0 * internalRate * capacitors[i].farads : 0.0;
+
+            if (i < capacitorCount)
+                stamp (matrix, capacitors[i].nodeA, capacitors[i].nodeB, capConductance[i]);
         }
 
         constexpr int inputRow = rowOf (inputNode);
@@ -146,8 +148,24 @@ namespace k36e
         constexpr int plate = rowOf (plateNode);
         constexpr int cathode = rowOf (cathodeNode);
 
+        const auto& inv = inverse[half];
+
         for (int k = 0; k < systemSize; ++k)
-            valveColumn[half][k] = inverse[half][k][cathode] - inverse[half][k][plate];
+        {
+            valveColumn[half][k] = inv[k][cathode] - inv[k][plate];
+            sourceColumn[half][k] = inv[k][sourceRow];
+        }
+
+        // The right-hand side only ever holds the input and the capacitors' history
+        // currents, so each capacitor's pair of inverse columns is combined once here.
+        for (int c = 0; c < maxCapacitors; ++c)
+        {
+            const auto a = c < capacitorCount ? rowOf (capacitors[c].nodeA) : -1;
+            const auto b = c < capacitorCount ? rowOf (capacitors[c].nodeB) : -1;
+
+            for (int k = 0; k < systemSize; ++k)
+                capColumn[half][c][k] = (a >= 0 ? inv[k][a] : 0.0) - (b >= 0 ? inv[k][b] : 0.0);
+        }
 
         vgkPerAmp[half] = valveColumn[half][grid] - valveColumn[half][cathode];
         vpkPerAmp[half] = valveColumn[half][plate] - valveColumn[half][cathode];

@@ -15,6 +15,36 @@ namespace k36e
         constexpr int newtonIterations = 12;
         constexpr double newtonTolerance = 1e-12;
 
+        /** Newton's method for the valve current i = deviation (i), kept inside a
+            bracket that shrinks towards the root; deviation (i, slope) returns the
+            law's current for i and its slope against i. Stops after a fixed number
+            of steps and keeps the last estimate.
+        */
+        template <typename Deviation>
+        double solveValveCurrent (double start, Deviation&& deviation) noexcept
+        {
+            auto i = start;
+            auto lo = lowestValveCurrent;
+            auto hi = highestValveCurrent;
+
+            for (int iteration = 0; iteration < newtonIterations; ++iteration)
+            {
+                double slope;
+                const auto r = deviation (i, slope) - i;
+
+                if (std::abs (r) < newtonTolerance)
+                    break;
+
+                (r > 0.0 ? lo : hi) = i;
+                i -= r / (slope - 1.0);
+
+                if (! (i > lo && i < hi))
+                    i = (lo + hi) / 2.0;
+            }
+
+            return i;
+        }
+
         constexpr int replayLength2x = 168, refillLength2x = 80;
         constexpr int replayLength4x = 208, refillLength4x = 96;
     }
@@ -83,33 +113,25 @@ namespace k36e
         if (driftOn)
             updateDrift();
 
-        // Right-hand side: the input source and each capacitor's history current.
+        // The network's answer without valve current: the inverse applied to a
+        // right-hand side of the input source and each capacitor's history current.
+        // Summed in locals: the members could alias, which would keep every partial
+        // sum in memory.
+        const auto half = activeMatrix;
         double ieq[maxCapacitors];
-        std::fill (std::begin (rhs), std::end (rhs), 0.0);
-        rhs[sourceRow] = v;
+        double voltage[systemSize];
 
-        for (int k = 0; k < capacitorCount; ++k)
-        {
-            ieq[k] = capConductance[k] * capVoltage[k] + capCurrent[k];
-            const auto a = rowOf (capacitors[k].nodeA);
-            const auto b = rowOf (capacitors[k].nodeB);
-
-            if (a >= 0) rhs[a] += ieq[k];
-            if (b >= 0) rhs[b] -= ieq[k];
-        }
-
-        // The network's answer without valve current.
-        const auto& inv = inverse[activeMatrix];
+        for (int c = 0; c < maxCapacitors; ++c)
+            ieq[c] = capConductance[c] * capVoltage[c] + capCurrent[c];
 
         for (int k = 0; k < systemSize; ++k)
-        {
-            double sum = 0.0;
+            voltage[k] = sourceColumn[half][k] * v;
 
-            for (int j = 0; j < systemSize; ++j)
-                sum += inv[k][j] * rhs[j];
-
-            nodeVoltage[k] = sum;
-        }
+        // Unused capacitor slots hold zero columns and zero state, so the loop runs
+        // over all of them at a fixed length.
+        for (int c = 0; c < maxCapacitors; ++c)
+            for (int k = 0; k < systemSize; ++k)
+                voltage[k] += capColumn[half][c][k] * ieq[c];
 
         // The valve: a current i between plate and cathode that must agree with the
         // voltages it causes. Newton's method, kept inside a shrinking bracket.
@@ -117,52 +139,37 @@ namespace k36e
         constexpr int plate = rowOf (plateNode);
         constexpr int cathode = rowOf (cathodeNode);
 
-        const auto vgk0 = nodeVoltage[grid] - nodeVoltage[cathode];
-        const auto vpk0 = nodeVoltage[plate] - nodeVoltage[cathode];
-        const auto dVgk = vgkPerAmp[activeMatrix];
-        const auto dVpk = vpkPerAmp[activeMatrix];
+        const auto vgk0 = voltage[grid] - voltage[cathode];
+        const auto vpk0 = voltage[plate] - voltage[cathode];
+        const auto dVgk = vgkPerAmp[half];
+        const auto dVpk = vpkPerAmp[half];
 
-        auto i = valveCurrent;
-        auto lo = lowestValveCurrent;
-        auto hi = highestValveCurrent;
-        const auto triode = era == Era::y1957;
+        double i;
 
-        for (int iteration = 0; iteration < newtonIterations; ++iteration)
+        if (era == Era::y1957)
         {
-            const auto vgk = vgk0 + i * dVgk;
-            double f, slope;
-
-            if (triode)
+            i = solveValveCurrent (valveCurrent, [&] (double current, double& slope) noexcept
             {
-                const auto t = triodeModel (restVgk + vgk, restVpk + vpk0 + i * dVpk);
-                f = t.plateCurrent - restCurrent;
+                const auto t = triodeModel (restVgk + (vgk0 + current * dVgk), restVpk + (vpk0 + current * dVpk));
                 slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
-            }
-            else
+                return t.plateCurrent - restCurrent;
+            });
+        }
+        else
+        {
+            i = solveValveCurrent (valveCurrent, [&] (double current, double& slope) noexcept
             {
                 double dIdVgk;
-                f = pentode::plateCurrentDeviation (restBias, restCurrent, vgk, dIdVgk);
+                const auto f = pentode::plateCurrentDeviation (restBias, restCurrent, vgk0 + current * dVgk, dIdVgk);
                 slope = dIdVgk * dVgk;
-            }
-
-            const auto r = f - i;
-
-            if (std::abs (r) < newtonTolerance)
-                break;
-
-            (r > 0.0 ? lo : hi) = i;
-            i -= r / (slope - 1.0);
-
-            if (! (i > lo && i < hi))
-                i = (lo + hi) / 2.0;
+                return f;
+            });
         }
 
         valveCurrent = i;
 
-        const auto& column = valveColumn[activeMatrix];
-
         for (int k = 0; k < systemSize; ++k)
-            nodeVoltage[k] += i * column[k];
+            nodeVoltage[k] = voltage[k] + i * valveColumn[half][k];
 
         // Capacitor companions take this sample's voltages.
         for (int k = 0; k < capacitorCount; ++k)

@@ -110,6 +110,8 @@ namespace k36e
         int capacitorCount = 0;
         double inverse[2][systemSize][systemSize] {};
         double valveColumn[2][systemSize] {};
+        double sourceColumn[2][systemSize] {};                 // node voltages per volt of input
+        double capColumn[2][maxCapacitors][systemSize] {};     // per ampere of each capacitor's history current
         double vgkPerAmp[2] {};
         double vpkPerAmp[2] {};
         int activeMatrix = 0;
@@ -118,7 +120,6 @@ namespace k36e
         // Solver state.
         double capVoltage[maxCapacitors] {};
         double capCurrent[maxCapacitors] {};
-        double rhs[systemSize] {};
         double nodeVoltage[systemSize] {};
         double valveCurrent = 0.0;
 

@@ -55,33 +55,4 @@ namespace k36e
         result.dIdVpk = (softPlus / kp - vpk * vpk * vgk * sigma / (s * s * s)) * q;
         return result;
     }
-
-    namespace pentode
-    {
-        double cathodeCurrent (double e) noexcept
-        {
-            return e > 0.0 ? perveance * std::pow (e, exponent) : 0.0;
-        }
-
-        double restControlVoltage (double supply, double ik, double rk) noexcept
-        {
-            return (supply - screenShare * ik * screenOhms) / screenToGrid - ik * rk + controlOffset;
-        }
-
-        double plateCurrentDeviation (double restBias, double restCurrent, double vgk, double& slope) noexcept
-        {
-            const auto e = restBias + vgk;
-
-            if (! (e > 0.0))
-            {
-                slope = 0.0;
-                return plateShare * (0.0 - restCurrent);
-            }
-
-            // e^1.895 as e x e^0.895: one power for the current and its slope.
-            const auto ePowFraction = std::pow (e, exponent - 1.0);
-            slope = plateShare * exponent * perveance * ePowFraction;
-            return plateShare * (perveance * ePowFraction * e - restCurrent);
-        }
-    }
 }

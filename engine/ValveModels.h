@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace k36e
 {
     /** The result of the triode model at one bias point. */
@@ -28,16 +30,36 @@ namespace k36e
         constexpr double controlOffset = 1.5;
 
         /** Cathode current (A) at effective control voltage e; 0 for e <= 0. */
-        double cathodeCurrent (double e) noexcept;
+        inline double cathodeCurrent (double e) noexcept
+        {
+            return e > 0.0 ? perveance * std::pow (e, exponent) : 0.0;
+        }
 
         /** Effective control voltage at rest for supply V, cathode current ik and
             cathode resistor rk; evaluated as is, even where it is not positive.
         */
-        double restControlVoltage (double supply, double ik, double rk) noexcept;
+        inline double restControlVoltage (double supply, double ik, double rk) noexcept
+        {
+            return (supply - screenShare * ik * screenOhms) / screenToGrid - ik * rk + controlOffset;
+        }
 
         /** Plate current deviation from rest, and its slope against the grid voltage,
             for a grid-to-cathode signal vgk around the rest point (restBias, restCurrent).
         */
-        double plateCurrentDeviation (double restBias, double restCurrent, double vgk, double& slope) noexcept;
+        inline double plateCurrentDeviation (double restBias, double restCurrent, double vgk, double& slope) noexcept
+        {
+            const auto e = restBias + vgk;
+
+            if (! (e > 0.0))
+            {
+                slope = 0.0;
+                return plateShare * (0.0 - restCurrent);
+            }
+
+            // e^1.895 as e x e^0.895: one power for the current and its slope.
+            const auto ePowFraction = std::pow (e, exponent - 1.0);
+            slope = plateShare * exponent * perveance * ePowFraction;
+            return plateShare * (perveance * ePowFraction * e - restCurrent);
+        }
     }
 }

@@ -49,7 +49,6 @@ namespace k36p
         // Message thread.
         int indexOfParam (const juce::String& paramId) const noexcept;
         bool armLearn (const juce::String& paramId) noexcept;
-        void disarmLearn() noexcept                      { learnTarget.store (-1); }
         bool isLearnTarget (const juce::String& paramId) const noexcept;
         int ccForParam (const juce::String& paramId) const noexcept;
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/CircuitParameters.h"
+#include "engine/SampleDelay.h"
 #include "midi/MidiMap.h"
 #include "processor/ChannelDsp.h"
 #include "processor/ChannelModeMachine.h"
@@ -233,7 +234,7 @@ private:
                          double& postTrimSum, double (&peaks)[2]) noexcept;
     void updateMeters (const juce::AudioBuffer<float>&, int numChannels, int numSamples,
                        double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
-    double ampPath (ChannelDsp&, SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
+    double ampPath (ChannelDsp&, k36e::SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
     void ensureBlockCapacity (int numSamples);
 
@@ -274,7 +275,7 @@ private:
     ChannelModeMachine modeMachine;
     double isolatePosition = 0.0;
     double isolateStep = 1.0;
-    SampleDelay untouchedDelay;
+    k36e::SampleDelay untouchedDelay;
 
     // Block buffers.
     juce::AudioBuffer<float> dryCopy;

@@ -4,6 +4,8 @@
 
 #include "processor/ParamIDs.h"
 
+#include <map>
+
 namespace
 {
     using k36test::MappedProcessor;

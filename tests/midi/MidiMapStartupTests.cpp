@@ -3,6 +3,8 @@
 
 #include "processor/ParamIDs.h"
 
+#include <functional>
+
 namespace
 {
     using k36test::MappedProcessor;

@@ -123,6 +123,16 @@ TEST (Amplifier, DoesNotRunWithoutALoadStepOrInAPartMode)
     rig.run (k36test::makeSine (2, 960, rate));
     EXPECT_FALSE (rig->isAmpRunning());
 
+    // Hovering over Load with the audition keys takes the loudspeaker and the amplifier out.
+    rig.set (ParamIDs::chanmode, 0.0f);
+    rig.prepare();
+    rig.run (k36test::makeSine (2, 960, rate));
+    EXPECT_TRUE (rig->isAmpRunning());
+    rig->auditionMask = PluginProcessor::auditionLoad;
+    EXPECT_FALSE (rig->isAmpRunning());
+    rig.run (k36test::makeSine (2, 960, rate));
+    EXPECT_EQ (rig->getChannelDsp (0).load.loadStep, 0);
+
     // Above 100 kHz the amplifier runs only when rendering offline.
     k36test::ProcessorRig fast (192000.0, 512);
     fast.set (ParamIDs::amp, 1.0f);
@@ -171,6 +181,16 @@ TEST (BlockProcessing, BadInputAndOddBlocksKeepTheOutputFiniteAndTheProcessorWor
         EXPECT_TRUE (std::isfinite (rig->meterOutputDb.load())) << c.what;
         EXPECT_GT (rig->meterOutputDb.load(), -60.0f) << c.what;
     }
+}
+
+TEST (BlockProcessing, ABlockBeforeAnyPreparationPassesTheAudioUntouched)
+{
+    PluginProcessor p;
+    auto buffer = k36test::makeSine (2, 256, rate);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (k36test::maxDelayedDifference (buffer, 0, input, 0, 0, 0), 0.0);
 }
 
 TEST (BlockProcessing, SilenceReadsMinusOneHundredOnEveryMeter)
