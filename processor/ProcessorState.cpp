@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -87,26 +88,31 @@ namespace
         return true;
     }
 
-    // The framework's binary XML block, read as getXmlFromBinary does but
-    // refusing text the parser had to guess at: a block cut short still
-    // parses as a partial tree, which would reset every missing parameter.
+    // The framework's binary XML block, read as getXmlFromBinary does (at
+    // most the bytes present, up to a zero byte) but refusing what its
+    // parser would mishandle: text that is not UTF-8 (the parser can read
+    // past its end), text cut short (a block cut inside the root's start tag
+    // parses quietly as an empty tree, which would reset every parameter),
+    // nesting deep enough to exhaust the stack, and any parse error.
     std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
     {
-        constexpr juce::uint32 magic = 0x21324356;   // "VC2!"
         constexpr int headerSize = 8;
-
-        if (data == nullptr || sizeInBytes <= headerSize
-            || juce::ByteOrder::littleEndianInt (data) != magic)
-            return {};
-
         const auto* bytes = static_cast<const char*> (data);
-        const auto textLength = (int) juce::jmin ((juce::uint32) (sizeInBytes - headerSize),
-                                                  juce::ByteOrder::littleEndianInt (bytes + 4));
-        if (textLength <= 0)
+
+        if (bytes == nullptr || sizeInBytes <= headerSize || std::memcmp (bytes, "VC2!", 4) != 0)
             return {};
 
-        // The parser stops quietly when the text ends inside the root's start tag.
-        const auto text = juce::String::fromUTF8 (bytes + headerSize, textLength);
+        const auto* textStart = bytes + headerSize;
+        auto length = (int) juce::jmin ((juce::uint32) (sizeInBytes - headerSize),
+                                        juce::ByteOrder::littleEndianInt (bytes + 4));
+
+        if (const auto* zero = static_cast<const char*> (std::memchr (textStart, 0, (size_t) juce::jmax (0, length))))
+            length = (int) (zero - textStart);
+
+        if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (textStart, length))
+            return {};
+
+        const auto text = juce::String::fromUTF8 (textStart, length);
         if (! text.trimEnd().endsWithChar ('>') || ! nestingStaysWithin (text, maxElementDepth))
             return {};
 
