@@ -245,3 +245,30 @@ TEST (BlockProcessing, NoAllocationAtThePreparedBlockSize)
         EXPECT_EQ (counter.count(), 0u) << "mode " << mode;
     }
 }
+
+TEST (Lamps, HeadroomAndOverdriveLampsRiseWithAHotSignalAndFallInSilence)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    rig.set (ParamIDs::load, 3.0f);
+    rig.set (ParamIDs::amp, 1.0f);
+    rig.set (ParamIDs::input, 6.0f);
+    rig.prepare();
+
+    rig.run (k36test::makeSine (2, 9600, rate, 300.0, 0.5f));
+    const float lit = rig->headroomLamps[0].load();
+    EXPECT_GT (lit, 0.1f);
+    EXPECT_GT (rig->headroomLamps[1].load(), 0.0f);
+
+    rig.run (k36test::makeSilence (2, 480));
+    const bool overdrivenBefore = rig->ampOverdriven.load();
+
+    // The headroom lamps decay over 60 ms; the overdrive lamp holds 150 ms after
+    // the amplifier's last overdriven sample, and a driven amplifier takes a
+    // moment to recover from blocking.
+    rig.run (k36test::makeSilence (2, 4800));
+    EXPECT_LT (rig->headroomLamps[0].load(), lit * 0.2f);
+    EXPECT_TRUE (rig->ampOverdriven.load() || ! overdrivenBefore);
+
+    rig.run (k36test::makeSilence (2, 24000));
+    EXPECT_FALSE (rig->ampOverdriven.load());
+}
