@@ -46,4 +46,16 @@ namespace platform
     {
         return productDocumentsFolder().getChildFile ("User Guides");
     }
+
+    juce::File trashFolder()
+    {
+        const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+
+        // The standard ignores a relative setting.
+        if (juce::File::isAbsolutePath (dataHome))
+            return juce::File (dataHome).getChildFile ("Trash");
+
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                   .getChildFile (".local").getChildFile ("share").getChildFile ("Trash");
+    }
 }

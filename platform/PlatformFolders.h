@@ -28,4 +28,8 @@ namespace platform
 
     // <documents>/Tervoss/K36 Orlecant/User Guides
     juce::File userGuidesFolder();
+
+    // The user's freedesktop.org trash: $XDG_DATA_HOME/Trash, by default
+    // ~/.local/share/Trash (not created here).
+    juce::File trashFolder();
 }

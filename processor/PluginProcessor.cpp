@@ -1,25 +1,50 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ParamIDs.h"
+#include "processor/ProcessorSettings.h"
 
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties().withInput  ("Input",  juce::AudioChannelSet::stereo(), true)
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "K36", createParameterLayout()),
+      midiMap (apvts)
 {
+    migrateSettingsFilesOnce();
+    registerParameterListeners();
+    wrapperTypeName = getWrapperTypeDescription (wrapperType);
+    loadTooltipSwitchOnce();
+    midiMap.initialise();
+    writeStartupDefaultPreset();
+
+    // Under AAX the host restores its state after construction, so the first
+    // editor on a fresh instance applies the startup sound instead.
+    if (wrapperType != wrapperType_AAX)
+        applyStartupDefaultOnce();
+
+    startTimer (33);
 }
 
-PluginProcessor::~PluginProcessor() = default;
-
-const juce::String PluginProcessor::getName() const { return ProductStrings::productName; }
-
-void PluginProcessor::prepareToPlay (double, int) {}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
+PluginProcessor::~PluginProcessor()
 {
-    midi.clear();
+    stopTimer();
+    // Stub: the wet worker thread (stopped here, waiting without a limit) is not built yet.
+    midiMap.saveCurrentIfDirty();
+}
+
+void PluginProcessor::registerParameterListeners()
+{
+    for (const auto& id : paramIds)
+        if (apvts.getParameter (id) != nullptr)
+            apvts.addParameterListener (id, this);
+}
+
+const juce::String PluginProcessor::getName() const
+{
+    return ProductStrings::productName;
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
+    // Stub: the plug-in's own editor replaces the generic one.
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -27,6 +52,30 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     return in == layouts.getMainOutputChannelSet() && ! in.isDisabled();
+}
+
+void PluginProcessor::timerCallback()
+{
+    midiMap.saveCurrentIfDirty();
+
+    if (! isolateOn.load())
+    {
+        const juce::Identifier isol ("isol");
+        if ((bool) apvts.state.getProperty (isol, false))
+        {
+            const juce::ScopedLock lock (stateLock);
+            apvts.state.setProperty (isol, false, nullptr);
+        }
+    }
+
+    // Stub: the gain-match hand-over write and the match curve refresh come here.
+}
+
+void PluginProcessor::setIsolate (bool shouldBeOn)
+{
+    isolateOn.store (shouldBeOn);
+    const juce::ScopedLock lock (stateLock);
+    apvts.state.setProperty ("isol", shouldBeOn, nullptr);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

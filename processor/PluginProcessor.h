@@ -2,33 +2,247 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Placeholder processor: passes audio through until the circuit is wired in.
-class PluginProcessor : public juce::AudioProcessor
+#include "engine/CircuitParameters.h"
+#include "midi/MidiMap.h"
+#include "processor/ChannelDsp.h"
+#include "processor/ChannelModeMachine.h"
+#include "processor/DryDelayRings.h"
+#include "processor/PresetData.h"
+
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+//==============================================================================
+// The object the host talks to: one per plug-in instance. It owns the
+// parameter state, the MIDI map and the circuit engines, and drives the
+// engines per block (channel modes, trims, In/Out, meters).
+//
+// Threads: parameters reach the audio thread only through the atomic
+// mirrors; the audio thread takes no lock and allocates nothing while the
+// host keeps to the prepared block size. stateLock is never taken there.
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::Timer
 {
 public:
     PluginProcessor();
     ~PluginProcessor() override;
 
+    //==============================================================================
     const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+
     using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    double getTailLengthSeconds() const override { return 2.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    double getTailLengthSeconds() const override  { return 2.0; }
+    bool acceptsMidi() const override             { return true; }
+    bool producesMidi() const override            { return false; }
+    bool isMidiEffect() const override            { return false; }
+
+    // Only raises a flag: the next block resets the DSP on the audio thread.
+    void reset() override                         { resetRequested.store (true); }
+
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
+    bool hasEditor() const override               { return true; }
+
+    int getNumPrograms() override                 { return 1; }
+    int getCurrentProgram() override              { return 0; }
+    void setCurrentProgram (int) override         {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // Parameters and circuit settings.
+    // The twelve parameters in host order, each default read from its mirror.
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The Circuit choice rounded and held to 0..2.
+    int getCircuitIndex() const noexcept;
+
+    // The tone circuit's settings from the live parameters, with the hover
+    // audition's neutral values where its mask says so.
+    k36::CircuitParameters getCircuitParameters() const noexcept;
+
+    // True when the amplifier runs for the current settings: Amp on, a Load
+    // step, STEREO processing and a rate it can run at (or offline rendering).
+    bool isAmpRunning() const noexcept;
+
+    //==============================================================================
+    // Presets (Stub: replaced by the preset operations of the processor's preset Part).
+    PresetData capturePreset (const juce::String& name, const juce::String& note, bool withoutRole) const;
+    void applyStartupDefaultOnce();
+    void setIsolate (bool shouldBeOn);
+
+    //==============================================================================
+    // One channel's render: the record the audio thread (and later the wet
+    // worker) works from.
+    struct WetJob
+    {
+        PluginProcessor* owner = nullptr;
+        const float* input = nullptr;
+        float* output = nullptr;     // may equal input
+        int channel = 0;
+        int channelCount = 0;
+        int samples = 0;
+        bool amp = false;
+        double inOutTarget = 1.0;
+        double inOutStart = 1.0;
+        int ringPosition = 0;
+
+        double result = 0.0;         // sum of squares of the trimmed input
+        double inOutEnd = 1.0;
+        double headroomPeak = 0.0;
+        int ringPositionEnd = 0;
+    };
+
+    // Runs one channel through the input trim, the tone engine, the load or
+    // the amplifier, the output gain and the In/Out crossfade; returns the
+    // sum of squares of the trimmed input.
+    double renderWetJob (WetJob& job) noexcept;
+
+    // The tone engine's sample for channel c with the era and shelf fades mixed in.
+    double processEngineSample (int channel, double x) noexcept;
+
+    // Pushes the parameters into the engines: vintage switch with its fade
+    // copy, ramps sized by the change, trim targets. Snap applies at once.
+    void updateCircuit (bool snap) noexcept;
+
+    // Full: also the dry delay rings (processBlock); partial keeps them (bypass).
+    void resetDsp (bool full) noexcept;
+
+    //==============================================================================
+    // Read-only views for the user interface and for diagnostics.
+    int getPreparedChannelCount() const noexcept        { return preparedChannelCount; }
+    const ChannelDsp& getChannelDsp (int channel) const { return channels[(size_t) channel]; }
+    const ChannelModeMachine& getChannelModeMachine() const noexcept { return modeMachine; }
+    int getFadeLengthSamples() const noexcept           { return fadeLength; }
+
+    //==============================================================================
+    juce::CriticalSection stateLock;
+    juce::String wrapperTypeName;
+
+    juce::String loadedPresetPath;
+    juce::int64 loadedPresetModTimeMs = 0;
+    juce::String loadedPresetName;
+    juce::String startupErrorText;
+    bool startupDefaultApplied = false;
+    std::atomic<int> stateGeneration { 0 };
+
+    // Plain parameter values for the audio thread, written by parameterChanged.
+    std::atomic<float> bassMirror { 0.0f }, trebleMirror { 0.0f }, shelfMirror { 0.0f }, sourceMirror { 0.0f },
+                       inputDbMirror { 0.0f }, outputDbMirror { 0.0f }, inOutMirror { 1.0f }, matchMirror { 0.0f },
+                       ampMirror { 0.0f }, loadMirror { 0.0f }, circuitMirror { 0.0f }, chanModeMirror { 0.0f };
+    std::atomic<bool> ampOn { false };
+    std::atomic<int> recomputeCounter { 0 };
+    juce::StringArray paramIds;
+
+    juce::AudioProcessorValueTreeState apvts;
+    k36p::MidiMap midiMap;
+
+    // Written by the audio thread, read by the user interface without locks.
+    std::atomic<juce::uint32> lastBlockTimeMs { 0 };
+    std::atomic<float> meterInputDb { -100.0f }, meterPostInputDb { -100.0f }, meterOutputDb { -100.0f };
+    std::atomic<float> headroomLamps[2] { { 0.0f }, { 0.0f } };
+    std::atomic<bool> ampOverdriven { false };
+    std::atomic<int> effectiveChannelMode { 0 };
+    std::atomic<int> overrunCount { 0 };
+
+    // Written by the editor, read once per block.
+    std::atomic<bool> isolateOn { false };
+    std::atomic<int> auditionMask { 0 };
+
+    enum AuditionBits { auditionBass = 1, auditionTreble = 2, auditionSource = 4,
+                        auditionLoad = 8, auditionInput = 16, auditionOutput = 32 };
+
+    enum ChannelMode { modeStereo = 0, modeMid = 1, modeSide = 2, modeLeft = 3, modeRight = 4 };
+
 private:
+    //==============================================================================
+    void registerParameterListeners();
+    void writeStartupDefaultPreset();
+
+    int currentLoadStep() const noexcept;
+    int requestedChannelMode (int numChannels) const noexcept;
+    double rateOrDefault() const noexcept;
+
+    void applyLoadStepToLoads (int step) noexcept;
+    void clearDspForModeSwitch() noexcept;
+    void prepareChannels (int numChannels, double rate);
+    void computePerSampleGains (int numSamples, double isolateTarget) noexcept;
+    void renderChannels (juce::AudioBuffer<float>&, int numChannels, int numSamples,
+                         double inOutTarget, double& postTrimSum, double (&peaks)[2]) noexcept;
+    void renderPartMode (juce::AudioBuffer<float>&, int numSamples, double inOutTarget,
+                         double& postTrimSum, double (&peaks)[2]) noexcept;
+    void updateMeters (const juce::AudioBuffer<float>&, int numChannels, int numSamples,
+                       double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
+    double ampPath (ChannelDsp&, SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
+    bool wetWorkerOverran (int numSamples) noexcept;
+    void ensureBlockCapacity (int numSamples);
+
+    //==============================================================================
+    std::atomic<bool> resetRequested { false };
+
+    // Preparation.
+    int preparedChannelCount = 2;
+    int preparedBlockSize = 0;
+    double preparedRate = 0.0;
+    int latency = 0;
+    bool ampRateOk = false;
+
+    // Per channel.
+    std::vector<ChannelDsp> channels;
+    int fadeLength = 720;
+    int silenceLimit = 48000;
+    int overdriveHoldLength = 0;
+
+    // Circuit update.
+    k36::CircuitParameters lastApplied;
+    float lastBass = 0.0f, lastTreble = 0.0f, lastSource = 0.0f, lastShelf = 0.0f;
+    int lastAuditionMask = 0;
+    int lastRecomputeSeen = 0;
+    bool circuitFirstBlock = true;
+    bool trimsFirstBlock = true;
+
+    // Trims (linear gains, one-pole smoothed).
+    double inputTrimTarget = 1.0, outputTrimTarget = 1.0;
+    double inputTrimCurrent = 1.0, outputTrimCurrent = 1.0;
+    double trimCoefficient = 1.0;
+
+    // In/Out crossfade against the delayed dry signal.
+    double inOutPosition = 1.0;
+    double inOutStep = 1.0;
+
+    // Channel modes.
+    ChannelModeMachine modeMachine;
+    double isolatePosition = 0.0;
+    double isolateStep = 1.0;
+    SampleDelay untouchedDelay;
+
+    // Block buffers.
+    juce::AudioBuffer<float> dryCopy;
+    DryDelayRings dryRings;
+    juce::AudioBuffer<double> partScratch;
+    std::vector<double> inputGains, outputGains, modeGains, isolatePositions;
+
+    // Output meter's 3 Hz DC blocker.
+    std::vector<double> dcPrevIn, dcPrevOut;
+    double dcCoefficient = 1.0;
+
+    std::chrono::steady_clock::time_point blockStart;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "engine/TransformerCore.h"
+
+#include <cstdint>
+
+namespace k36e
+{
+    /** One channel of the valve power amplifier: a pentode voltage amplifier,
+        a self-balancing pentode phase inverter, a push-pull pair of power
+        pentodes on a shared cathode resistor and an output transformer whose
+        core saturates and shows hysteresis, with negative feedback from the
+        primary to the first grid.
+
+        Each sample solves three coupled equations for the primary voltage x,
+        the inverter output y and the power cathode z: a predictor, a damped
+        Newton method with a line search and, when that fails, a bracketing
+        secant method on x alone, all within a fixed evaluation budget.
+
+        Units inside the model: volts, milliamperes, kilohms where a resistance
+        multiplies a current, seconds, tesla, ampere-turns per metre.
+
+        The caller writes theveninVoltage and theveninResistance (the loudspeaker
+        as seen from the secondary) before each sample and feedbackScale once
+        per block; see processSample for the whole sequence.
+    */
+    struct AmpModel
+    {
+        /** The processor's scaling around the model: tone engine sample x driveGain
+            is the first grid's drive; -secondary x outputGain x outputScaleForLoadStep
+            is the path's output.
+        */
+        static constexpr double driveGain = 5.45339411;
+        static constexpr double outputGain = 0.05773502692;
+
+        /** The secondary voltage at rest, returned while frozen. */
+        static constexpr double restOutput = -0.00037848518149492436;
+
+        /** Evaluations a single sample can take at most: 16 in Newton, then the
+            fallback's two first steps and 25 bracketing evaluations.
+        */
+        static constexpr int maxEvaluationsPerSample = 43;
+
+        /** The feedback amount of a Load step (0, -4, -8, -12, -16 dB for steps 1 .. 5). */
+        static double feedbackScaleForLoadStep (int step) noexcept;
+
+        /** The level that lines the amplifier path up with the plain load path at a Load step. */
+        static double outputScaleForLoadStep (int step) noexcept;
+
+        AmpModel() noexcept;
+
+        /** Sets the sample period, fills the core's field table and returns to rest. */
+        void prepare (double rate) noexcept;
+
+        /** The rest state; invalidates the predictor. */
+        void resetToRest() noexcept;
+
+        /** One sample: u is the first grid's drive in volts; returns the secondary voltage. */
+        double processSample (double u) noexcept;
+
+        //==============================================================================
+        /** One evaluation of the circuit equations at (x, y, z): the residuals, their
+            Jacobian (rows r0, r1, r2; columns x, y, z), their derivative by u and
+            the quantities the state update needs.
+        */
+        struct Evaluation
+        {
+            double x = 0.0, y = 0.0, z = 0.0;
+            double residual[3] {};
+            double jacobian[3][3] {};
+            double residualByInput[3] {};
+            double norm = 0.0;
+
+            double flux = 0.0;
+            double driverPlate = 0.0, driverOut = 0.0;
+            double inverterPlate = 0.0, inverterCathodeCurrent = 0.0;
+            double plateCurrentA = 0.0, plateCurrentB = 0.0;
+            double screenCurrentA = 0.0, screenCurrentB = 0.0;
+        };
+
+        struct Point
+        {
+            double x = 0.0, y = 0.0, z = 0.0;
+        };
+
+        /** Step A: the start of this sample's solve from the last solution. */
+        Point predict (double u) const noexcept;
+
+        /** Evaluates the equations for drive u at a point; counts one evaluation. */
+        Evaluation evaluate (double u, double previousFlux, double x, double y, double z) noexcept;
+
+        /** Step B: damped Newton from start; false when it fails over to solveScalar. */
+        bool solveNewton (double u, Point start) noexcept;
+
+        /** Step C: the bracketing secant method on x from primaryVoltage. */
+        void solveScalar (double u) noexcept;
+
+        /** The primary current balance at x with y and z solved by inner iterations;
+            fills solution and counts one evaluation.
+        */
+        double scalarResidual (double u, double x) noexcept;
+
+        //==============================================================================
+        double period = 1.0 / 96000.0;
+        double flux = 0.0;
+        double play[TransformerCore::playCount] {};
+        double fieldTable[TransformerCore::fieldTableSize] {};
+        double driverSupply = 0.0;
+        double driverScreen = 0.0;
+        double inverterScreen = 0.0;
+        double inverterCathode = 0.0;
+        double screenSupply = 0.0;
+        double driverPlate = 0.0;
+        double inverterPlate = 0.0;
+        double driverCoupling = 0.0;
+        double inverterCoupling = 0.0;
+        double outputCathode = 0.0;
+        double primaryVoltage = 0.0;
+        double inverterOut = 0.0;
+        double feedbackScale = 1.0;
+        double theveninVoltage = 0.0;
+        double theveninResistance = 0.0;
+        int32_t idleCount = 0;
+        bool frozen = false;
+        int32_t overdriveCount = 0;
+
+        // Solver state
+        double derivativeEstimate = -8.0;
+        double lastInput = 0.0;
+        double sensitivity[3] {};
+        bool sensitivityValid = false;
+        int32_t evaluationCount = 0;
+
+        /** The final evaluation of the current sample, which the state update reads. */
+        Evaluation solution;
+
+    private:
+        double residualTolerance = 1e-7;
+
+        double scaledNorm (const double (&residual)[3]) const noexcept;
+        void updateDerivativeEstimate (const double (&jacobian)[3][3]) noexcept;
+        void updateState() noexcept;
+    };
+}

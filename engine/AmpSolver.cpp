@@ -1,0 +1,497 @@
+// The per-sample solve of the power amplifier: predictor, damped Newton with
+// a line search, and the scalar fallback on the primary voltage.
+
+#include "engine/AmpModel.h"
+#include "engine/PowerAmpValves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace k36e
+{
+    namespace
+    {
+        constexpr double firstGridBias = 0.8233280644938643;
+        constexpr double feedbackDivider = 0.0125;
+        constexpr double platePullUpKilohms = 47.0;
+        constexpr double gridLeakOhms = 150000.0;
+        constexpr double cathodeKilohms = 0.147;
+        constexpr double restPlateVolts = 300.0;
+        constexpr double minimumPlateVolts = 0.1;
+        constexpr double primaryTurnsArea = 2.5541059213204638;
+        constexpr double turnsRatio = 25.0;
+        constexpr double fixedPrimaryLoadOhms = 9375.0;
+        constexpr double mismatchA = 1.03;
+        constexpr double mismatchB = 0.97;
+        constexpr double cathodeCeiling = 45.0;
+
+        constexpr double inverterScale = 1e-5;
+        constexpr double cathodeScale = 1e-8;
+        constexpr double maximumStepVolts = 400.0;
+        constexpr int newtonBudget = 16;
+        constexpr int lineSearchTrials = 5;
+        constexpr int refinementBudget = 8;
+        constexpr int bracketDoublings = 24;
+        constexpr int refinementSteps = 60;
+
+        struct Inverse3
+        {
+            double m[3][3] {};
+            double determinant = 0.0;
+        };
+
+        Inverse3 invert (const double (&j)[3][3]) noexcept
+        {
+            Inverse3 result;
+            const auto c00 = j[1][1] * j[2][2] - j[1][2] * j[2][1];
+            const auto c01 = j[1][2] * j[2][0] - j[1][0] * j[2][2];
+            const auto c02 = j[1][0] * j[2][1] - j[1][1] * j[2][0];
+            result.determinant = j[0][0] * c00 + j[0][1] * c01 + j[0][2] * c02;
+
+            if (! (std::abs (result.determinant) > 1e-30))
+                return result;
+
+            const auto inv = 1.0 / result.determinant;
+            result.m[0][0] = c00 * inv;
+            result.m[1][0] = c01 * inv;
+            result.m[2][0] = c02 * inv;
+            result.m[0][1] = (j[0][2] * j[2][1] - j[0][1] * j[2][2]) * inv;
+            result.m[1][1] = (j[0][0] * j[2][2] - j[0][2] * j[2][0]) * inv;
+            result.m[2][1] = (j[0][1] * j[2][0] - j[0][0] * j[2][1]) * inv;
+            result.m[0][2] = (j[0][1] * j[1][2] - j[0][2] * j[1][1]) * inv;
+            result.m[1][2] = (j[0][2] * j[1][0] - j[0][0] * j[1][2]) * inv;
+            result.m[2][2] = (j[0][0] * j[1][1] - j[0][1] * j[1][0]) * inv;
+            return result;
+        }
+
+        // -J^-1 v
+        void negatedSolve (const Inverse3& inverse, const double (&v)[3], double (&out)[3]) noexcept
+        {
+            for (int r = 0; r < 3; ++r)
+                out[r] = -(inverse.m[r][0] * v[0] + inverse.m[r][1] * v[1] + inverse.m[r][2] * v[2]);
+        }
+
+        double stepLength (const double (&d)[3]) noexcept
+        {
+            return std::sqrt (0.01 * d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        }
+
+        double sign (double v) noexcept  { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+
+        struct PowerPlates
+        {
+            double a, b, dA, dB;
+        };
+
+        PowerPlates powerPlates (double x) noexcept
+        {
+            PowerPlates p { restPlateVolts - x * 0.5, restPlateVolts + x * 0.5, -0.5, 0.5 };
+
+            if (! (p.a >= minimumPlateVolts)) { p.a = minimumPlateVolts; p.dA = 0.0; }
+            if (! (p.b >= minimumPlateVolts)) { p.b = minimumPlateVolts; p.dB = 0.0; }
+
+            return p;
+        }
+    }
+
+    //==============================================================================
+    double AmpModel::scaledNorm (const double (&r)[3]) const noexcept
+    {
+        return std::max ({ std::abs (r[0]) / residualTolerance,
+                           std::abs (r[1]) / inverterScale,
+                           std::abs (r[2]) / cathodeScale });
+    }
+
+    void AmpModel::updateDerivativeEstimate (const double (&j)[3][3]) noexcept
+    {
+        if (! (std::abs (j[1][1]) > 1e-12 && std::abs (j[2][2]) > 1e-12))
+            return;
+
+        const auto d = j[0][0] - j[0][1] * j[1][0] / j[1][1]
+                     - j[0][2] * (j[2][0] - j[2][1] * j[1][0] / j[1][1]) / j[2][2];
+
+        if (d < -1e-6)
+            derivativeEstimate = d;
+    }
+
+    AmpModel::Point AmpModel::predict (double u) const noexcept
+    {
+        const auto du = u - lastInput;
+        Point p { primaryVoltage, inverterOut, outputCathode };
+
+        if (sensitivityValid)
+        {
+            p.x += du * sensitivity[0];
+            p.y += du * sensitivity[1];
+            p.z += du * sensitivity[2];
+        }
+        else if (const auto feedback = feedbackScale * feedbackDivider; feedback > 0.0)
+        {
+            p.x -= du / feedback;
+        }
+
+        if (! (std::abs (p.x - primaryVoltage) < maximumStepVolts))
+            p.x = primaryVoltage;
+
+        p.z = std::clamp (p.z, 0.0, cathodeCeiling);
+        return p;
+    }
+
+    AmpModel::Evaluation AmpModel::evaluate (double u, double previousFlux, double x, double y, double z) noexcept
+    {
+        ++evaluationCount;
+
+        Evaluation e;
+        e.x = x;
+        e.y = y;
+        e.z = z;
+        e.flux = previousFlux + x * period / primaryTurnsArea;
+
+        const auto feedback = feedbackScale * feedbackDivider;
+        const auto driver = smallPentode (u - firstGridBias + feedback * x, driverScreen, driverPlate);
+        e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + 1000.0 * (driverPlate - driverCoupling) / gridLeakOhms);
+        e.driverOut = e.driverPlate - driverCoupling;
+
+        const auto driverOutByGrid = -platePullUpKilohms * driver.dPlateDGrid;
+        const auto driverOutByX = driverOutByGrid * feedback;
+
+        const auto inverter = smallPentode ((e.driverOut + y) * 0.5 - inverterCathode, inverterScreen, inverterPlate);
+        e.inverterPlate = driverSupply - platePullUpKilohms * (inverter.plate + 1000.0 * (inverterPlate - inverterCoupling) / gridLeakOhms);
+        e.inverterCathodeCurrent = inverter.cathode;
+        const auto inverterOutByGrid = -platePullUpKilohms * inverter.dPlateDGrid;
+
+        const auto plates = powerPlates (x);
+        const auto valveA = powerPentode (e.driverOut - z, screenSupply, plates.a).scaled (mismatchA);
+        const auto valveB = powerPentode (y - z, screenSupply, plates.b).scaled (mismatchB);
+        e.plateCurrentA = valveA.plate;
+        e.plateCurrentB = valveB.plate;
+        e.screenCurrentA = valveA.screen();
+        e.screenCurrentB = valveB.screen();
+
+        const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
+
+        double loadCurrent, loadSlope;
+
+        if (theveninResistance > 0.0)
+        {
+            loadCurrent = 1000.0 * (x / turnsRatio - theveninVoltage) / (theveninResistance * turnsRatio);
+            loadSlope = 1000.0 / (theveninResistance * turnsRatio * turnsRatio);
+        }
+        else
+        {
+            loadCurrent = 1000.0 * x / fixedPrimaryLoadOhms;
+            loadSlope = 1000.0 / fixedPrimaryLoadOhms;
+        }
+
+        e.residual[0] = (valveA.plate - valveB.plate) * 0.5 - core.current - loadCurrent;
+        e.residual[1] = e.inverterPlate - inverterCoupling - y;
+        e.residual[2] = cathodeKilohms * (valveA.cathode + valveB.cathode) - z;
+
+        auto& j = e.jacobian;
+        j[0][0] = 0.5 * (valveA.dPlateDGrid * driverOutByX + valveA.dPlateDPlate * plates.dA)
+                - 0.5 * valveB.dPlateDPlate * plates.dB
+                - core.slope * period / primaryTurnsArea
+                - loadSlope;
+        j[0][1] = -0.5 * valveB.dPlateDGrid;
+        j[0][2] = 0.5 * (valveB.dPlateDGrid - valveA.dPlateDGrid);
+
+        j[1][0] = inverterOutByGrid * 0.5 * driverOutByX;
+        j[1][1] = inverterOutByGrid * 0.5 - 1.0;
+        j[1][2] = 0.0;
+
+        j[2][0] = cathodeKilohms * (valveA.dCathodeDGrid * driverOutByX + valveA.dCathodeDPlate * plates.dA
+                                    + valveB.dCathodeDPlate * plates.dB);
+        j[2][1] = cathodeKilohms * valveB.dCathodeDGrid;
+        j[2][2] = -cathodeKilohms * (valveA.dCathodeDGrid + valveB.dCathodeDGrid) - 1.0;
+
+        e.residualByInput[0] = 0.5 * valveA.dPlateDGrid * driverOutByGrid;
+        e.residualByInput[1] = inverterOutByGrid * 0.5 * driverOutByGrid;
+        e.residualByInput[2] = cathodeKilohms * valveA.dCathodeDGrid * driverOutByGrid;
+
+        e.norm = scaledNorm (e.residual);
+        return e;
+    }
+
+    bool AmpModel::solveNewton (double u, Point start) noexcept
+    {
+        auto current = evaluate (u, flux, start.x, start.y, start.z);
+        auto best = current;
+        auto inverse = invert (current.jacobian);
+
+        const auto fail = [this, &best]
+        {
+            solution = best;
+            primaryVoltage = best.x;
+            outputCathode = best.z;
+            inverterOut = best.y;
+            sensitivityValid = false;
+            updateDerivativeEstimate (best.jacobian);
+            return false;
+        };
+
+        while (! (current.norm < 1.0))
+        {
+            if (evaluationCount >= newtonBudget || ! (std::abs (inverse.determinant) > 1e-30))
+                return fail();
+
+            double d[3];
+            negatedSolve (inverse, current.residual, d);
+
+            auto lambda = std::abs (d[0]) > maximumStepVolts ? std::min (1.0, maximumStepVolts / std::abs (d[0])) : 1.0;
+
+            if (d[2] > 0.0 && current.z + lambda * d[2] > cathodeCeiling)
+                lambda = std::min (lambda, (cathodeCeiling - current.z) / d[2]);
+
+            if (d[2] < 0.0 && current.z + lambda * d[2] < 0.0)
+                lambda = std::min (lambda, -current.z / d[2]);
+
+            if (! (lambda > 0.001))
+                return fail();
+
+            const auto fullLength = stepLength (d);
+
+            for (int trial = 1;; ++trial)
+            {
+                auto candidate = evaluate (u, flux, current.x + lambda * d[0], current.y + lambda * d[1], current.z + lambda * d[2]);
+
+                if (candidate.norm < best.norm)
+                    best = candidate;
+
+                double next[3];
+                negatedSolve (inverse, candidate.residual, next);
+                lambda *= 0.5;
+
+                if (candidate.norm < 1.0 || (1.0 - lambda) * fullLength >= stepLength (next))
+                {
+                    current = candidate;
+                    break;
+                }
+
+                if (evaluationCount >= newtonBudget || trial == lineSearchTrials)
+                    return fail();
+            }
+
+            inverse = invert (current.jacobian);
+        }
+
+        solution = current;
+        primaryVoltage = current.x;
+        inverterOut = current.y;
+        updateDerivativeEstimate (current.jacobian);
+
+        sensitivityValid = std::abs (inverse.determinant) > 1e-30;
+
+        if (sensitivityValid)
+            negatedSolve (inverse, current.residualByInput, sensitivity);
+
+        return true;
+    }
+
+    //==============================================================================
+    double AmpModel::scalarResidual (double u, double x) noexcept
+    {
+        ++evaluationCount;
+
+        Evaluation e;
+        e.x = x;
+        e.flux = flux + x * period / primaryTurnsArea;
+
+        const auto driver = smallPentode (u - firstGridBias + feedbackScale * feedbackDivider * x, driverScreen, driverPlate);
+        e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + 1000.0 * (driverPlate - driverCoupling) / gridLeakOhms);
+        e.driverOut = e.driverPlate - driverCoupling;
+
+        struct InverterState
+        {
+            double residual, slope, plate, cathodeCurrent;
+        };
+
+        const auto inverterAt = [&] (double y, bool cathodeAtNewPlate)
+        {
+            const auto grid = (e.driverOut + y) * 0.5 - inverterCathode;
+            const auto valve = smallPentode (grid, inverterScreen, inverterPlate);
+            InverterState s;
+            s.plate = driverSupply - platePullUpKilohms * (valve.plate + 1000.0 * (inverterPlate - inverterCoupling) / gridLeakOhms);
+            s.residual = s.plate - inverterCoupling - y;
+            s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
+            s.cathodeCurrent = cathodeAtNewPlate ? smallPentode (grid, inverterScreen, s.plate).cathode : valve.cathode;
+            return s;
+        };
+
+        auto y = inverterOut;
+        auto inverter = inverterAt (y, false);
+
+        for (int step = 0; step < 6 && ! (std::abs (inverter.residual) < 1e-5); ++step)
+        {
+            if (inverter.slope > -0.5)
+                break;
+
+            y += std::clamp (-inverter.residual / inverter.slope, -10.0, 10.0);
+            inverter = inverterAt (y, false);
+        }
+
+        if (! (std::abs (inverter.residual) <= 1e-5))
+        {
+            auto y0 = y, q0 = inverter.residual;
+            auto y1 = y + std::max (0.01 * std::abs (q0), 0.1);
+            inverter = inverterAt (y1, true);
+
+            for (int step = 0; step < 12; ++step)
+            {
+                const auto q1 = inverter.residual;
+
+                if (std::abs (q1) < 1e-5 || ! (std::abs (q1 - q0) >= 1e-12))
+                    break;
+
+                const auto y2 = y1 - q1 * (y1 - y0) / (q1 - q0);
+                y0 = y1;
+                q0 = q1;
+                y1 = y2;
+                inverter = inverterAt (y1, true);
+            }
+
+            y = y1;
+        }
+
+        inverterOut = y;
+        e.y = y;
+        e.inverterPlate = inverter.plate;
+        e.inverterCathodeCurrent = inverter.cathodeCurrent;
+
+        const auto plates = powerPlates (x);
+        const auto valvesAt = [&] (double z)
+        {
+            return std::pair { powerPentode (e.driverOut - z, screenSupply, plates.a).scaled (mismatchA),
+                               powerPentode (y - z, screenSupply, plates.b).scaled (mismatchB) };
+        };
+
+        auto z = std::clamp (outputCathode, 0.0, cathodeCeiling);
+        auto lo = 0.0, hi = cathodeCeiling;
+        auto valves = valvesAt (z);
+
+        for (int step = 0; step < 8; ++step)
+        {
+            const auto f = cathodeKilohms * (valves.first.cathode + valves.second.cathode) - z;
+
+            if (std::abs (f) < 1e-8)
+                break;
+
+            if (f > 0.0) lo = std::max (lo, z);
+            else         hi = std::min (hi, z);
+
+            const auto slope = -cathodeKilohms * (valves.first.dCathodeDGrid + valves.second.dCathodeDGrid) - 1.0;
+            z = slope < -1e-12 ? z - f / slope : (lo + hi) * 0.5;
+
+            if (! (z > lo && z < hi))
+                z = (lo + hi) * 0.5;
+
+            valves = valvesAt (z);
+        }
+
+        outputCathode = z;
+        e.z = z;
+        e.plateCurrentA = valves.first.plate;
+        e.plateCurrentB = valves.second.plate;
+        e.screenCurrentA = valves.first.screen();
+        e.screenCurrentB = valves.second.screen();
+
+        const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
+        const auto loadCurrent = theveninResistance > 0.0
+                                   ? 1000.0 * (x / turnsRatio - theveninVoltage) / (theveninResistance * turnsRatio)
+                                   : 1000.0 * x / fixedPrimaryLoadOhms;
+
+        e.residual[0] = (e.plateCurrentA - e.plateCurrentB) * 0.5 - core.current - loadCurrent;
+        solution = e;
+        return e.residual[0];
+    }
+
+    void AmpModel::solveScalar (double u) noexcept
+    {
+        auto x0 = primaryVoltage;
+        auto r0 = scalarResidual (u, x0);
+        auto atX0 = solution;
+
+        const auto finish = [this] (const Evaluation& at)
+        {
+            solution = at;
+            primaryVoltage = at.x;
+        };
+
+        if (std::abs (r0) >= 1e-9 && derivativeEstimate < -1e-6)
+        {
+            const auto x1 = x0 - r0 / derivativeEstimate;
+
+            if (std::abs (x1 - x0) < maximumStepVolts)
+            {
+                const auto r1 = scalarResidual (u, x1);
+
+                if (const auto slope = (r1 - r0) / (x1 - x0); std::isfinite (slope))
+                    derivativeEstimate = slope;
+
+                if (std::abs (r1) < 1e-9)
+                    return finish (solution);
+
+                if (std::abs (r1) < std::abs (r0))
+                {
+                    x0 = x1;
+                    r0 = r1;
+                    atX0 = solution;
+                }
+            }
+        }
+
+        if (std::abs (r0) < 1e-9)
+            return finish (atX0);
+
+        auto step = 1.0;
+        auto x1 = x0 + sign (r0) * step;
+        auto r1 = scalarResidual (u, x1);
+        auto atX1 = solution;
+
+        for (int doubling = 0; r1 * r0 > 0.0 && doubling < bracketDoublings; ++doubling)
+        {
+            step *= 2.0;
+            x0 = x1;
+            r0 = r1;
+            x1 = x0 + sign (r1) * step;
+            r1 = scalarResidual (u, x1);
+            atX1 = solution;
+        }
+
+        auto lo = std::min (x0, x1), hi = std::max (x0, x1);
+        auto residualAtLo = x0 < x1 ? r0 : r1;
+
+        for (int refinement = 0; refinement < refinementSteps; ++refinement)
+        {
+            if (std::abs (r1) < residualTolerance || ! (hi - lo >= 1e-12) || evaluationCount >= refinementBudget)
+                break;
+
+            auto x2 = std::abs (r1 - r0) > 1e-15 ? x1 - (x1 - x0) * r1 / (r1 - r0) : (lo + hi) * 0.5;
+
+            if (! (x2 > lo && x2 < hi))
+                x2 = (lo + hi) * 0.5;
+
+            const auto r2 = scalarResidual (u, x2);
+            x0 = x1;
+            r0 = r1;
+            x1 = x2;
+            r1 = r2;
+            atX1 = solution;
+
+            if (sign (r2) == sign (residualAtLo))
+            {
+                lo = x2;
+                residualAtLo = r2;
+            }
+            else
+            {
+                hi = x2;
+            }
+        }
+
+        finish (atX1);
+
+        if (std::abs (x1 - x0) > 1e-9)
+            if (const auto slope = (r1 - r0) / (x1 - x0); std::isfinite (slope))
+                derivativeEstimate = slope;
+    }
+}

@@ -1,0 +1,253 @@
+#include "engine/K36Engine.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace k36e
+{
+    namespace
+    {
+        constexpr double smallestOhms = 0.001;
+        constexpr double pivotLimit = 1e-30;
+
+        // Element values that differ between the 1952 and the 1957 network.
+        struct NetworkValues
+        {
+            double inputFarads, bassToFeedbackOhms, bassToGroundOhms, wiperToOutputOhms;
+            double trebleFarads, cathodeOhms, feedbackFarads, plateSeriesOhms, outputFarads;
+        };
+
+        constexpr NetworkValues network1952 { 250e-9, 100e3, -1.0, 470e3, 100e-12, 560.0, 250e-9, 4.7e3, 250e-9 };
+        constexpr NetworkValues network1957 { 100e-9, 330e3, 150e3, 220e3, 68e-12, 820.0, 100e-9, 0.0, 50e-9 };
+
+        constexpr double bassPotOhms = 1e6;
+        constexpr double treblePotOhms = 500e3;
+        constexpr double openTapShuntOhms = 330e3;
+
+        // Adds g between two nodes of a real nodal matrix; node 0 is ground.
+        void stamp (double (&m)[K36Engine::systemSize][K36Engine::systemSize],
+                    std::uint32_t a, std::uint32_t b, double g) noexcept
+        {
+            const auto ia = K36Engine::rowOf (a);
+            const auto ib = K36Engine::rowOf (b);
+
+            if (ia >= 0) m[ia][ia] += g;
+            if (ib >= 0) m[ib][ib] += g;
+
+            if (ia >= 0 && ib >= 0)
+            {
+                m[ia][ib] -= g;
+                m[ib][ia] -= g;
+            }
+        }
+    }
+
+    void K36Engine::buildNetlist() noexcept
+    {
+        const auto& v = era == Era::y1952 ? network1952 : network1957;
+        resistorCount = 0;
+        capacitorCount = 0;
+
+        const auto addR = [this] (std::uint32_t a, std::uint32_t b, double ohms)
+        {
+            jassert (resistorCount < maxResistors);
+            resistors[resistorCount++] = { a, b, std::max (ohms, smallestOhms) };
+        };
+
+        const auto addC = [this] (std::uint32_t a, std::uint32_t b, double farads)
+        {
+            jassert (capacitorCount < maxCapacitors);
+            capacitors[capacitorCount++] = { a, b, farads };
+        };
+
+        const auto b = (1.0 - params.bass) / 2.0;
+        const auto u = (1.0 - params.treble) / 2.0;
+
+        addR (1, 2, params.sourceOhms);
+        addC (2, 3, v.inputFarads);
+        addR (3, 4, 100e3);
+        addR (4, 5, b * bassPotOhms);
+        addR (5, 6, (1.0 - b) * bassPotOhms);
+        addC (4, 5, 4.7e-9);
+        addC (6, 5, 4.7e-9);
+        addR (6, 7, v.bassToFeedbackOhms);
+
+        if (v.bassToGroundOhms > 0.0)
+            addR (6, 0, v.bassToGroundOhms);
+
+        addR (5, 8, v.wiperToOutputOhms);
+
+        // Treble pot between nodes 3 and 7: wiper 10, fixed centre tap 11.
+        if (u <= 0.5)
+        {
+            addR (3, 10, u * treblePotOhms);
+            addR (10, 11, (0.5 - u) * treblePotOhms);
+            addR (11, 7, treblePotOhms / 2.0);
+        }
+        else
+        {
+            addR (3, 11, treblePotOhms / 2.0);
+            addR (11, 10, (u - 0.5) * treblePotOhms);
+            addR (10, 7, (1.0 - u) * treblePotOhms);
+        }
+
+        addC (10, 8, v.trebleFarads);
+
+        if (params.shelfOhms >= 0.0)
+        {
+            addR (11, 0, params.shelfOhms);
+        }
+        else if (params.shelfOpen != 0)
+        {
+            addR (3, 0, openTapShuntOhms);
+            addR (7, 0, openTapShuntOhms);
+        }
+        else
+        {
+            addR (11, 0, smallestOhms);
+        }
+
+        addR (8, 9, 1e3);
+        addR (12, 0, 68e3);
+        addR (13, 0, v.cathodeOhms);
+        addC (13, 0, 50e-6);
+        addC (7, 12, v.feedbackFarads);
+        addR (12, 14, v.plateSeriesOhms);
+        addC (14, 15, v.outputFarads);
+        addR (15, 0, 250e3);
+    }
+
+    void K36Engine::rebuildMatrices() noexcept
+    {
+        buildNetlist();
+
+        double matrix[systemSize][systemSize] {};
+
+        for (int i = 0; i < resistorCount; ++i)
+            stamp (matrix, resistors[i].nodeA, resistors[i].nodeB, 1.0 / resistors[i].ohms);
+
+        for (int i = 0; i < maxCapacitors; ++i)
+        {
+            capConductance[i] = i < capacitorCount ? 2.0 * internalRate * capacitors[i].farads : 0.0;
+
+            if (i < capacitorCount)
+                stamp (matrix, capacitors[i].nodeA, capacitors[i].nodeB, capConductance[i]);
+        }
+
+        constexpr int inputRow = rowOf (inputNode);
+        matrix[inputRow][sourceRow] += 1.0;
+        matrix[sourceRow][inputRow] += 1.0;
+
+        const auto half = 1 - activeMatrix;
+
+        if (! invertMatrix (matrix, inverse[half]))
+            return;
+
+        // A non-finite setting (a NaN knob value) can slip past the pivot test;
+        // such a system is treated as singular too.
+        for (const auto& row : inverse[half])
+            for (const auto v : row)
+                if (! std::isfinite (v))
+                    return;
+
+        constexpr int grid = rowOf (gridNode);
+        constexpr int plate = rowOf (plateNode);
+        constexpr int cathode = rowOf (cathodeNode);
+
+        const auto& inv = inverse[half];
+
+        for (int k = 0; k < systemSize; ++k)
+        {
+            valveColumn[half][k] = inv[k][cathode] - inv[k][plate];
+            sourceColumn[half][k] = inv[k][sourceRow];
+        }
+
+        // The right-hand side only ever holds the input and the capacitors' history
+        // currents, so each capacitor's pair of inverse columns is combined once here.
+        for (int c = 0; c < maxCapacitors; ++c)
+        {
+            const auto a = c < capacitorCount ? rowOf (capacitors[c].nodeA) : -1;
+            const auto b = c < capacitorCount ? rowOf (capacitors[c].nodeB) : -1;
+
+            for (int k = 0; k < systemSize; ++k)
+                capColumn[half][c][k] = (a >= 0 ? inv[k][a] : 0.0) - (b >= 0 ? inv[k][b] : 0.0);
+        }
+
+        vgkPerAmp[half] = valveColumn[half][grid] - valveColumn[half][cathode];
+        vpkPerAmp[half] = valveColumn[half][plate] - valveColumn[half][cathode];
+
+        activeMatrix = half;
+    }
+
+    bool K36Engine::invertMatrix (const double (&input)[systemSize][systemSize],
+                                  double (&output)[systemSize][systemSize]) noexcept
+    {
+        // Gauss-Jordan elimination of [A | I] with partial pivoting, done in place:
+        // column c of the identity only comes into play at step c, just as column c
+        // of A is done with, so it takes that column's slot. The arithmetic on every
+        // entry is that of the 32-column form; the row swaps are undone as column
+        // swaps at the end.
+        constexpr int n = systemSize;
+        double a[n][n];
+        int swappedWith[n];
+
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                a[r][c] = input[r][c];
+
+        for (int c = 0; c < n; ++c)
+        {
+            auto pivotRow = c;
+            auto largest = std::abs (a[c][c]);
+
+            for (int r = c + 1; r < n; ++r)
+            {
+                if (std::abs (a[r][c]) > largest)
+                {
+                    largest = std::abs (a[r][c]);
+                    pivotRow = r;
+                }
+            }
+
+            if (! (largest >= pivotLimit))
+                return false;
+
+            swappedWith[c] = pivotRow;
+
+            if (pivotRow != c)
+                for (int k = 0; k < n; ++k)
+                    std::swap (a[pivotRow][k], a[c][k]);
+
+            const auto scale = 1.0 / a[c][c];
+            a[c][c] = 1.0;
+
+            for (int k = 0; k < n; ++k)
+                a[c][k] *= scale;
+
+            for (int r = 0; r < n; ++r)
+            {
+                const auto factor = a[r][c];
+
+                if (r == c || factor == 0.0)
+                    continue;
+
+                a[r][c] = 0.0;
+
+                for (int k = 0; k < n; ++k)
+                    a[r][k] -= factor * a[c][k];
+            }
+        }
+
+        for (int c = n - 1; c >= 0; --c)
+            if (swappedWith[c] != c)
+                for (int r = 0; r < n; ++r)
+                    std::swap (a[r][c], a[r][swappedWith[c]]);
+
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                output[r][c] = a[r][c];
+
+        return true;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+namespace k36e
+{
+    /** The pentode drive function shared by both valve types of the power
+        amplifier: a smooth blend of a linear and a soft-knee law of the grid,
+        screen and plate voltages, with its partial derivatives.
+    */
+    struct PentodeDrive
+    {
+        double value = 0.0;
+        double dGrid = 0.0;
+        double dPlate = 0.0;
+    };
+
+    struct PentodeConstants
+    {
+        double p0, p1, p2, p3;
+    };
+
+    PentodeDrive pentodeDrive (double vg, double vs, double vp, const PentodeConstants& p) noexcept;
+
+    /** The small pentode of the voltage amplifier and the phase inverter (mA, mA/V). */
+    struct SmallPentodeCurrents
+    {
+        double plate = 0.0;
+        double cathode = 0.0;
+        double dPlateDGrid = 0.0;
+        double dPlateDPlate = 0.0;
+    };
+
+    SmallPentodeCurrents smallPentode (double vg, double vs, double vp) noexcept;
+
+    /** One valve of the push-pull power pair (mA, mA/V), before the pair's
+        1.03 / 0.97 mismatch is applied.
+    */
+    struct PowerPentodeCurrents
+    {
+        double cathode = 0.0;
+        double plate = 0.0;
+        double dCathodeDGrid = 0.0;
+        double dCathodeDPlate = 0.0;
+        double dPlateDGrid = 0.0;
+        double dPlateDPlate = 0.0;
+
+        double screen() const noexcept { return cathode - plate; }
+        PowerPentodeCurrents scaled (double factor) const noexcept;
+    };
+
+    PowerPentodeCurrents powerPentode (double vg, double vs, double vp) noexcept;
+}

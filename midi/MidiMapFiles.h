@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where mapping files live and how one is read from disk.
+namespace k36p
+{
+    // <appdata>/Tervoss MIDI/K36 Orlecant, shared by every instance of the plug-in.
+    juce::File getMidiMapFolder();
+
+    // The mapping every instance writes when its map changes and a new one starts from.
+    juce::File getCurrentMidiMapFile();
+
+    // The fallback a new instance loads when there is no usable Current mapping.
+    juce::File getDefaultMidiMapFile();
+
+    // Mapping files are tiny (a full map is a few kilobytes); anything larger is
+    // not one of ours and is refused before it is read.
+    constexpr juce::int64 maxMidiMapFileBytes = 64 * 1024;
+
+    // Parses a mapping file's XML. Null for an empty path, a folder, a missing or
+    // unreadable file, one above maxMidiMapFileBytes, or text that is not XML.
+    std::unique_ptr<juce::XmlElement> readMidiMapXml (const juce::File& file);
+}

@@ -1,0 +1,235 @@
+#include "presets/Favourites.h"
+#include "presets/PresetBank.h"
+#include "platform/PlatformFolders.h"
+#include "processor/GlobalSettings.h"
+
+namespace
+{
+    const char* const favouritesKey = "favourites";
+    const char* const favouritesSeparator = "\n";
+
+    const char* const notSavedMessage = "PRESET - the favourites list could not be saved (the settings file is not writable, "
+                                        "or the disk is full). Nothing was changed; the stars are as they were.";
+
+    bool sameKey (const juce::String& a, const juce::String& b)
+    {
+        return a == b;
+    }
+
+    // The key itself, or anything inside it when it names a folder.
+    bool isAtOrInside (const juce::String& entry, const juce::String& key)
+    {
+        return sameKey (entry, key) || entry.startsWith (key + "/");
+    }
+
+    bool containsKey (const juce::StringArray& keys, const juce::String& key, int before)
+    {
+        for (int i = 0; i < before; ++i)
+            if (sameKey (keys[i], key))
+                return true;
+
+        return false;
+    }
+
+    juce::StringArray splitLines (const juce::String& text)
+    {
+        juce::StringArray lines;
+        auto start = text.getCharPointer();
+
+        for (auto p = start;; ++p)
+        {
+            const auto c = *p;
+
+            if (c == 0 || c == '\n' || c == '\r')
+            {
+                lines.add (juce::String (start, p));
+
+                if (c == 0)
+                    break;
+
+                if (c == '\r' && p[1] == '\n')
+                    ++p;
+
+                start = p + 1;
+            }
+        }
+
+        return lines;
+    }
+
+    int countAtOrInside (const juce::StringArray& keys, const juce::String& key)
+    {
+        int count = 0;
+
+        for (const auto& entry : keys)
+            if (isAtOrInside (entry, key))
+                ++count;
+
+        return count;
+    }
+}
+
+juce::StringArray loadFavourites()
+{
+    const auto settings = openGlobalSettings();
+    juce::StringArray keys;
+
+    for (const auto& line : splitLines (settings->getValue (favouritesKey)))
+        if (! line.trim().isEmpty() && ! containsKey (keys, line, keys.size()))
+            keys.add (line);
+
+    return keys;
+}
+
+bool saveFavourites (const juce::StringArray& keys)
+{
+    const auto settings = openGlobalSettings();
+    const auto text = keys.joinIntoString (favouritesSeparator);
+
+    if (settings->getValue (favouritesKey) == text)
+        return true;
+
+    settings->setValue (favouritesKey, text);
+
+    // The framework writes the file but not its folder.
+    return platform::globalSettingsFile().getParentDirectory().createDirectory() && settings->save();
+}
+
+bool toggleFavourite (const juce::File& preset, juce::String& error)
+{
+    error.clear();
+    const auto key = favouriteKeyForFile (preset);
+
+    if (key.isEmpty())
+    {
+        error = "PRESET - that preset cannot be starred: its name or its folder's name holds a character the favourites "
+                "list cannot store (a line break or a backslash), or it is not inside the preset bank. Rename it to star it.";
+        return false;
+    }
+
+    auto keys = loadFavourites();
+    int found = -1;
+
+    for (int i = 0; i < keys.size() && found < 0; ++i)
+        if (sameKey (keys[i], key))
+            found = i;
+
+    if (found >= 0)
+        keys.remove (found);
+    else
+        keys.add (key);
+
+    if (! saveFavourites (keys))
+    {
+        error = notSavedMessage;
+        return found >= 0;
+    }
+
+    return found < 0;
+}
+
+int removeFavouritesUnder (const juce::File& presetOrFolder, juce::String& error)
+{
+    error.clear();
+    const auto key = favouriteKeyForFile (presetOrFolder);
+
+    if (key.isEmpty())
+        return 0;
+
+    auto keys = loadFavourites();
+    int removed = 0;
+
+    for (int i = keys.size(); --i >= 0;)
+    {
+        if (isAtOrInside (keys[i], key))
+        {
+            keys.remove (i);
+            ++removed;
+        }
+    }
+
+    if (removed > 0 && ! saveFavourites (keys))
+        error = notSavedMessage;
+
+    return removed;
+}
+
+int moveFavourites (const juce::File& from, const juce::File& to, juce::String& error)
+{
+    error.clear();
+    const auto oldKey = favouriteKeyForFile (from);
+    const auto newKey = favouriteKeyForFile (to);
+
+    if (oldKey.isEmpty())
+        return 0;
+
+    if (newKey.isEmpty())
+        return -countAtOrInside (loadFavourites(), oldKey);
+
+    if (oldKey == newKey)
+        return 0;
+
+    auto keys = loadFavourites();
+    int moved = 0;
+
+    for (auto& entry : keys)
+    {
+        if (isAtOrInside (entry, oldKey))
+        {
+            entry = newKey + entry.substring (oldKey.length());
+            ++moved;
+        }
+    }
+
+    if (moved == 0)
+        return 0;
+
+    juce::StringArray unique;
+    for (const auto& entry : keys)
+        if (! containsKey (unique, entry, unique.size()))
+            unique.add (entry);
+
+    if (! saveFavourites (unique))
+        error = notSavedMessage;
+
+    return moved;
+}
+
+int pruneMissingFavourites (bool allowed)
+{
+    if (! allowed)
+        return 0;
+
+    auto keys = loadFavourites();
+    juce::Array<int> missing;
+
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        const auto file = fileForFavouriteKey (keys[i]);
+        if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+            missing.add (i);
+    }
+
+    if (missing.isEmpty())
+        return 0;
+
+    if (missing.size() >= 2 && missing.size() * 2 >= keys.size())
+        return 0;
+
+    for (int i = missing.size(); --i >= 0;)
+        keys.remove (missing[i]);
+
+    return saveFavourites (keys) ? missing.size() : 0;
+}
+
+juce::StringArray getFavouriteFiles()
+{
+    juce::StringArray paths;
+
+    for (const auto& key : loadFavourites())
+        if (const auto file = fileForFavouriteKey (key); file.getFullPathName().isNotEmpty() && file.existsAsFile())
+            paths.add (file.getFullPathName());
+
+    paths.sortNatural();
+    return paths;
+}

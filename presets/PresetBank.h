@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The preset bank is one folder tree shared by every instance on the machine.
+// Outside its files a preset is remembered by its bank-relative key: the path
+// below the bank root with forward slashes and the extension, for example
+// "Bass/Warm.K36Preset". Keys arrive from host states and the settings file,
+// so they are treated as outside input.
+
+// The bank root, computed and created (when missing) on first use, then kept
+// for the life of the process. Safe to call from any thread.
+juce::File getPresetBankRoot();
+
+// The file's key, or empty when it lies outside the bank, is the root itself,
+// or its path could not be turned back into the same file by
+// fileForFavouriteKey (a control character or a backslash in a name, a first
+// component starting with "~").
+juce::String favouriteKeyForFile (const juce::File& file);
+
+// The file a key names below the bank root, or an empty file for a key that
+// is empty, absolute, starts with "~", has an empty, "." or ".." component,
+// holds a control character or backslash, or resolves (through symbolic
+// links) to a place outside the bank. The file need not exist.
+juce::File fileForFavouriteKey (const juce::String& key);
+
+// True when the file's place lies strictly below the bank root once symbolic
+// links on the way are resolved (a link at the file itself counts as the
+// link). Every write, rename and move into the bank checks this last.
+bool isInsidePresetBank (const juce::File& file);

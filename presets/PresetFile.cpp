@@ -1,0 +1,199 @@
+#include "presets/PresetFile.h"
+#include "presets/DefaultPreset.h"
+#include "presets/ParamIdAliases.h"
+#include "presets/PresetBank.h"
+#include "presets/PresetDocument.h"
+#include "presets/PresetNumbers.h"
+#include "presets/PresetRoles.h"
+#include "presets/PresetTags.h"
+#include "platform/FilePermissions.h"
+#include "platform/FileRenames.h"
+#include "processor/ParamIDs.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+const char* const presetFileExtension = ".K36Preset";
+
+namespace
+{
+    void readParamEntry (const juce::XmlElement& entry, PresetData& preset)
+    {
+        const auto id = resolveParamId (entry.getStringAttribute ("id"));
+        if (id.isEmpty())
+            return;
+
+        // Checked after narrowing too: a double beyond float range would
+        // otherwise land in the record as infinity.
+        const auto value = readEntryValue (entry);
+        const auto narrowed = (float) value;
+
+        if (! std::isfinite (value) || ! std::isfinite (narrowed))
+            return;
+
+        preset.values[id] = narrowed;
+    }
+
+    void readExtraEntry (const juce::XmlElement& entry, PresetData& preset)
+    {
+        const auto id = entry.getStringAttribute ("id");
+        const auto value = entry.getStringAttribute ("value");
+
+        if (id == "k36_presetnote")
+            preset.note = value;
+        else if (id == "k36_presettags")
+            preset.tags = splitTags (value);
+        else if (id == "k36_presetisol")
+            preset.isolate = readLeadingInt (value) != 0;
+    }
+
+    void addEntry (juce::XmlElement& root, const char* tag, const juce::String& id, const juce::String& value)
+    {
+        auto* entry = root.createNewChildElement (tag);
+        entry->setAttribute ("id", id);
+        entry->setAttribute ("value", value);
+    }
+
+    std::unique_ptr<juce::XmlElement> makePresetDocument (const PresetData& preset, int defaultWindowWidth)
+    {
+        auto root = std::make_unique<juce::XmlElement> ("K36");
+        root->setAttribute ("fmt", "1");
+
+        for (const auto& [id, value] : preset.values)
+        {
+            auto* entry = root->createNewChildElement ("PARAM");
+            entry->setAttribute ("id", id);
+            entry->setAttribute ("value", (double) value);   // the framework's shortest exact form
+        }
+
+        addEntry (*root, "EXTRA", "k36_presetname", preset.name);
+        addEntry (*root, "EXTRA", "k36_presetnote", preset.note);
+        addEntry (*root, "EXTRA", "k36_presettags", joinTags (preset.tags));
+        addEntry (*root, "EXTRA", "k36_presetisol", preset.isolate ? "1" : "0");
+
+        if (defaultWindowWidth > 0)
+            addEntry (*root, "EXTRA", ProductStrings::uiWidthKey, juce::String (defaultWindowWidth));
+
+        return root;
+    }
+
+    bool writeWholeFile (const juce::File& file, const juce::MemoryBlock& block)
+    {
+        juce::FileOutputStream out (file, 16384);
+
+        if (! out.openedOk())
+            return false;
+
+        if (! out.write (block.getData(), block.getSize()))
+            return false;
+
+        // Also syncs the file to disk on this system.
+        out.flush();
+        return out.getStatus().wasOk();
+    }
+}
+
+bool readPresetFile (const juce::File& file, PresetData& preset)
+{
+    const auto root = readPresetDocument (file);
+    if (root == nullptr)
+        return false;
+
+    PresetData read;
+    read.formatVersion = root->hasAttribute ("fmt") ? readLeadingInt (root->getStringAttribute ("fmt")) : 1;
+    read.name = file.getFileNameWithoutExtension();   // the stored name is never used: renames win
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (isParamEntry (*child))
+            readParamEntry (*child, read);
+        else if (isExtraEntry (*child))
+            readExtraEntry (*child, read);
+    }
+
+    read.hasRole = readRoleFromPresetXml (*root, read.role);
+    preset = std::move (read);
+    return true;
+}
+
+bool writePresetFile (const juce::File& target, const PresetData& preset)
+{
+    const int width = isDefaultPresetFile (target) ? readDefaultWindowWidth() : 0;
+    const auto root = makePresetDocument (preset, width);
+
+    // No folder is made outside the bank for a target that will be refused.
+    const auto folder = target.getParentDirectory();
+    if (! isInsidePresetBank (target) || folder.getFullPathName().isEmpty() || ! folder.createDirectory())
+        return false;
+
+    return writePresetXml (target, *root);
+}
+
+bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
+{
+    if (target.getFullPathName().isEmpty() || checkPresetWriteTarget (target).isNotEmpty())
+        return false;
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (root, block);
+
+    // The reader would refuse it.
+    if ((juce::int64) block.getSize() > maxPresetFileBytes)
+        return false;
+
+    // Its destructor removes the temporary whenever it is still there.
+    juce::TemporaryFile temporary (target);
+    const auto& temporaryFile = temporary.getFile();
+
+    if (! writeWholeFile (temporaryFile, block) || temporaryFile.getSize() != (juce::int64) block.getSize())
+        return false;
+
+    // Checked once more right before the replace: the folder may have
+    // changed while the block was written.
+    if (! isInsidePresetBank (target) || target.isDirectory()
+         || ! platform::replaceWithTemporary (temporaryFile, target))
+        return false;
+
+    platform::clearReadOnly (target);
+    return true;
+}
+
+juce::String checkPresetWriteTarget (const juce::File& target)
+{
+    if (target.isDirectory())
+        return "\"" + target.getFileName() + "\" is a folder on disk, not a preset. Move it or remove it, then try again.";
+
+    if (target.getFullPathName().isEmpty())
+        return {};
+
+    if (! isInsidePresetBank (target))
+        return "\"" + target.getFileName() + "\" lies outside the preset bank. Save it inside the bank, then try again.";
+
+    if (target.existsAsFile() && platform::isReadOnly (target))
+        return "\"" + target.getFileNameWithoutExtension() + "\" is locked (read-only). Unlock it, then save again.";
+
+    return {};
+}
+
+bool rewritePresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags)
+{
+    const auto root = readPresetDocument (file);
+    if (root == nullptr)
+        return false;
+
+    int role = 0;
+    const bool hasRole = readRoleFromPresetXml (*root, role);
+
+    setPresetExtra (*root, "k36_presetnote", applyRoleToNote (note, hasRole, role));
+    setPresetExtra (*root, "k36_presettags", joinTags (tags));
+    return writePresetXml (file, *root);
+}
+
+bool isTempPresetName (const juce::String& nameWithoutExtension)
+{
+    const auto marker = nameWithoutExtension.lastIndexOf ("_temp");
+    if (marker < 1)
+        return false;
+
+    const auto tail = nameWithoutExtension.substring (marker + 5);
+    return tail.length() >= 1 && tail.length() <= 8 && tail.containsOnly ("0123456789abcdef");
+}

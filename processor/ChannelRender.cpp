@@ -1,0 +1,171 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double silenceThreshold = 0.00031622776601683794;   // -70 dB
+    constexpr double ampDriveScale = 5.45339411;
+    constexpr double ampOutputScale = 0.05773502692;
+
+    // Level of the amplifier path per Load step, so the steps sit near the plain load's level.
+    constexpr double ampStepScale[] { 1.0, 1.0, 0.6337210741, 0.4026212906, 0.2568174492, 0.1648372888 };
+
+    double ampScaleForStep (int step) noexcept
+    {
+        return ampStepScale[juce::jlimit (1, 5, step)];
+    }
+
+    // A load step change that waits for the fade takes effect at once instead.
+    void takePendingStepNow (SpeakerLoad& load) noexcept
+    {
+        load.pending = false;
+        load.applyLoadStep();
+        load.fadeLevel = load.on ? 1.0 : 0.0;
+    }
+}
+
+bool PluginProcessor::isAmpRunning() const noexcept
+{
+    if (! ampOn.load() || (auditionMask.load (std::memory_order_relaxed) & auditionLoad) != 0)
+        return false;
+
+    if (currentLoadStep() < 1 || effectiveChannelMode.load() != modeStereo)
+        return false;
+
+    return ampRateOk || isNonRealtime();
+}
+
+double PluginProcessor::ampPath (ChannelDsp& ch, SpeakerLoad& load, int step, double y, bool ownLoad) noexcept
+{
+    const auto [openVoltage, sourceResistance] = load.theveninView();
+    ch.amp.theveninVoltage = openVoltage;
+    ch.amp.theveninResistance = sourceResistance;
+
+    const double a = ch.amp.processSample (y * ampDriveScale);
+    load.driveVoltage (a);
+
+    if (ownLoad)
+    {
+        ch.ampLoadStep = step;
+
+        // The lamp holds for a while after the last overdriven sample.
+        if (ch.amp.overdriveCount == ch.lastOverdriveEvents)
+        {
+            if (ch.overdriveHold >= 1)
+                --ch.overdriveHold;
+        }
+        else
+        {
+            ch.lastOverdriveEvents = ch.amp.overdriveCount;
+            ch.overdriveHold = overdriveHoldLength;
+        }
+    }
+
+    return -a * ampOutputScale * ampScaleForStep (step);
+}
+
+double PluginProcessor::renderWetJob (WetJob& job) noexcept
+{
+    const int c = job.channel;
+    auto& ch = channels[(size_t) c];
+    const float* dry = dryCopy.getReadPointer (c);
+
+    double sum = 0.0;
+    double inOut = job.inOutStart;
+    int ring = job.ringPosition;
+
+    for (int i = 0; i < job.samples; ++i)
+    {
+        const double x = (double) job.input[i] * inputGains[(size_t) i];
+        sum += x * x;
+
+        const double y = processEngineSample (c, x);
+        const bool stepOn = ch.load.loadStep >= 1;
+
+        // Silence puts the amplifier to sleep; sound wakes it without a fade,
+        // from the state it froze in.
+        if (std::abs (y) >= silenceThreshold)
+        {
+            if (ch.asleep)
+            {
+                ch.asleep = false;
+                ch.ampActive = job.amp && stepOn;
+                ch.ampCrossfadeCounter = 0;
+            }
+            ch.silenceCounter = 0;
+        }
+        else if (! ch.asleep && ++ch.silenceCounter >= silenceLimit)
+        {
+            ch.asleep = true;
+        }
+
+        const bool useAmp = job.amp && stepOn && ! ch.asleep;
+
+        if (ch.ampActive && ch.load.pending)
+            takePendingStepNow (ch.load);
+
+        if (! ch.started)
+        {
+            ch.started = true;
+            ch.ampActive = useAmp;
+        }
+
+        if (useAmp != ch.ampActive)
+        {
+            ch.loadFade = ch.load;
+            if (useAmp && ch.ampCrossfadeCounter == 0)
+                ch.amp.resetToRest();
+            ch.ampCrossfadeCounter = fadeLength;
+            ch.ampActive = useAmp;
+        }
+
+        double out;
+        if (ch.ampCrossfadeCounter > 0)
+        {
+            double newer, older;
+            if (useAmp)
+            {
+                newer = ampPath (ch, ch.load, ch.load.loadStep, y, true);
+                older = ch.loadFade.processSample (y);
+            }
+            else
+            {
+                newer = ch.load.processSample (y);
+                older = ampPath (ch, ch.loadFade, ch.ampLoadStep, y, false);
+            }
+
+            const int k = ch.ampCrossfadeCounter--;
+            const double w = (double) k / (double) fadeLength;
+            out = (1.0 - w) * newer + w * older;
+
+            if (k == 1 && ! useAmp && ! ch.asleep)
+                ch.amp.resetToRest();
+        }
+        else if (useAmp)
+        {
+            out = ampPath (ch, ch.load, ch.load.loadStep, y, true);
+        }
+        else
+        {
+            out = ch.load.processSample (y);
+            if (ch.overdriveHold > 0)
+                --ch.overdriveHold;
+        }
+
+        // The circuit inverts; the minus puts the polarity back.
+        const double wet = -(outputGains[(size_t) i] * out * modeGains[(size_t) i]);
+        const double delayedDry = (double) dryRings.exchange (c, ring, dry[i]);
+        ring = dryRings.advance (ring);
+
+        inOut += juce::jlimit (-inOutStep, inOutStep, job.inOutTarget - inOut);
+        job.output[i] = (float) ((1.0 - inOut) * delayedDry + inOut * wet);
+    }
+
+    job.inOutEnd = inOut;
+    job.ringPositionEnd = ring;
+    job.headroomPeak = (double) ch.engine.headroomPeak;
+    ch.engine.headroomPeak = 0.0f;
+    job.result = sum;
+    return sum;
+}

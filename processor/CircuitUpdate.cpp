@@ -1,0 +1,147 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    // The Circuit choice lists the vintages in the user's order; the engine numbers them differently.
+    k36e::K36Engine::Era eraForCircuitIndex (int index) noexcept
+    {
+        switch (index)
+        {
+            case 1:  return k36e::K36Engine::Era::y1957;
+            case 2:  return k36e::K36Engine::Era::y1957Alt;
+            default: return k36e::K36Engine::Era::y1952;
+        }
+    }
+
+    bool circuitDiffers (const k36::CircuitParameters& a, const k36::CircuitParameters& b) noexcept
+    {
+        return a.bass != b.bass || a.treble != b.treble || a.shelfOpen != b.shelfOpen
+            || a.shelfOhms != b.shelfOhms || a.sourceOhms != b.sourceOhms;
+    }
+
+    bool tapIsOpen (const k36::CircuitParameters& p) noexcept
+    {
+        return p.shelfOpen == 1 && p.shelfOhms < 0.0;
+    }
+
+    double decibelsToGain (float db) noexcept
+    {
+        return std::pow (10.0, (double) db / 20.0);
+    }
+
+    // A fade copy plays on at the settings it had when it was taken.
+    void startFadeCopy (k36e::K36Engine& copy, const k36e::K36Engine& engine, int& counter, int length) noexcept
+    {
+        copy = engine;
+        copy.freezeRamp();
+        counter = length;
+    }
+}
+
+void PluginProcessor::updateCircuit (bool snap) noexcept
+{
+    const auto era = eraForCircuitIndex (getCircuitIndex());
+
+    for (auto& ch : channels)
+    {
+        if (ch.engine.era == era)
+            continue;
+
+        // A switch during a running fade keeps the copy already fading out.
+        if (ch.eraFadeCounter == 0)
+        {
+            startFadeCopy (ch.eraFade, ch.engine, ch.eraFadeCounter, fadeLength);
+            ch.shelfFadeIsNewer = false;
+        }
+
+        ch.engine.setEra (era);
+    }
+
+    const auto p = getCircuitParameters();
+    const bool changed = circuitDiffers (p, lastApplied);
+
+    // Ramps are sized by how far the knobs moved; after a change of the
+    // audition mask the shortest ramp follows the hover.
+    const int mask = auditionMask.load (std::memory_order_relaxed);
+    const float bass = bassMirror.load(), treble = trebleMirror.load();
+    const float source = sourceMirror.load(), shelf = shelfMirror.load();
+    double amount = juce::jmax (std::abs (bass - lastBass) * 0.5, std::abs (treble - lastTreble) * 0.5,
+                                (double) std::abs (source - lastSource), (double) std::abs (shelf - lastShelf));
+    if (mask != lastAuditionMask)
+        amount = 0.0;
+
+    lastBass = bass;
+    lastTreble = treble;
+    lastSource = source;
+    lastShelf = shelf;
+    lastAuditionMask = mask;
+
+    if (snap)
+    {
+        for (auto& ch : channels)
+            ch.engine.setParameters (p);
+    }
+    else if (changed)
+    {
+        // Closing an open tap starts at once from a copy on the open tap;
+        // opening one fades when its ramp ends (processEngineSample).
+        if (tapIsOpen (lastApplied) && ! tapIsOpen (p))
+        {
+            for (auto& ch : channels)
+            {
+                if (ch.shelfFadeCounter == 0)
+                {
+                    startFadeCopy (ch.shelfFade, ch.engine, ch.shelfFadeCounter, fadeLength);
+                    ch.shelfFadeIsNewer = true;
+                }
+            }
+        }
+
+        for (auto& ch : channels)
+            ch.engine.setParametersSmoothed (p, amount);
+    }
+
+    lastApplied = p;
+
+    inputTrimTarget = (mask & auditionInput) != 0 ? 1.0 : decibelsToGain (inputDbMirror.load());
+    outputTrimTarget = (mask & auditionOutput) != 0 ? 1.0 : decibelsToGain (outputDbMirror.load());
+}
+
+double PluginProcessor::processEngineSample (int channel, double x) noexcept
+{
+    auto& ch = channels[(size_t) channel];
+
+    if (ch.shelfFadeCounter == 0 && ch.engine.isOnLastStepOpeningShelf())
+    {
+        startFadeCopy (ch.shelfFade, ch.engine, ch.shelfFadeCounter, fadeLength);
+        ch.shelfFadeIsNewer = true;
+    }
+
+    double y = ch.engine.processSample (x);
+
+    const auto mixFade = [&] (k36e::K36Engine& copy, int& counter)
+    {
+        if (counter <= 0)
+            return;
+
+        const double w = (double) counter / (double) fadeLength;
+        --counter;
+        y = (1.0 - w) * y + w * copy.processSample (x);
+    };
+
+    // The newest switch mixes in first.
+    if (ch.shelfFadeIsNewer)
+    {
+        mixFade (ch.shelfFade, ch.shelfFadeCounter);
+        mixFade (ch.eraFade, ch.eraFadeCounter);
+    }
+    else
+    {
+        mixFade (ch.eraFade, ch.eraFadeCounter);
+        mixFade (ch.shelfFade, ch.shelfFadeCounter);
+    }
+
+    return y;
+}

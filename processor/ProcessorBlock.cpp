@@ -1,0 +1,319 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    float levelDb (double sumOfSquares, double count) noexcept
+    {
+        const double meanSquare = sumOfSquares / juce::jmax (1.0, count);
+        return (float) (10.0 * std::log10 (juce::jmax (1.0e-10, meanSquare)));
+    }
+
+    // The feedback of the power amplifier per Load step: 0, -4, -8, -12, -16 dB.
+    constexpr double ampFeedbackForStep[] { 1.0, 1.0, 0.6309573445, 0.3981071706, 0.2511886432, 0.1584893192 };
+}
+
+void PluginProcessor::ensureBlockCapacity (int numSamples)
+{
+    // Only a host that breaks its promised block size gets here with more:
+    // growing is an allocation on the audio thread, but the block is processed.
+    if ((int) inputGains.size() < numSamples)
+    {
+        for (auto* v : { &inputGains, &outputGains, &modeGains, &isolatePositions })
+            v->resize ((size_t) numSamples, 1.0);
+    }
+
+    if (dryCopy.getNumSamples() < numSamples)
+        dryCopy.setSize (dryCopy.getNumChannels(), numSamples, false, true, true);
+
+    if (partScratch.getNumSamples() < numSamples)
+        partScratch.setSize (2, numSamples, false, true, true);
+}
+
+void PluginProcessor::clearDspForModeSwitch() noexcept
+{
+    for (auto& ch : channels)
+    {
+        ch.engine.reset();
+        ch.load.reset();
+        ch.eraFadeCounter = 0;
+        ch.shelfFadeCounter = 0;
+    }
+
+    untouchedDelay.clear();
+    // Stub: the loudness matcher is reset here too.
+}
+
+void PluginProcessor::computePerSampleGains (int numSamples, double isolateTarget) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto s = (size_t) i;
+        inputTrimCurrent += trimCoefficient * (inputTrimTarget - inputTrimCurrent);
+        outputTrimCurrent += trimCoefficient * (outputTrimTarget - outputTrimCurrent);
+
+        inputGains[s] = inputTrimCurrent;
+        // Stub: the gain match's bridge and ramp multiply in here.
+        outputGains[s] = outputTrimCurrent;
+        modeGains[s] = modeMachine.nextGain();
+
+        isolatePosition += juce::jlimit (-isolateStep, isolateStep, isolateTarget - isolatePosition);
+        isolatePositions[s] = isolatePosition;
+    }
+}
+
+void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
+                                      double inOutTarget, double& postTrimSum, double (&peaks)[2]) noexcept
+{
+    const bool ampRequested = ampOn.load() && (ampRateOk || isNonRealtime());
+
+    if (ampRequested && ! channels.empty() && channels.front().load.loadStep >= 1)
+    {
+        const double feedback = ampFeedbackForStep[juce::jlimit (1, 5, channels.front().load.loadStep)];
+        for (auto& ch : channels)
+            ch.amp.feedbackScale = feedback;
+    }
+
+    // Stub: on a stereo bus with the amplifier running, channel 0's job goes
+    // to the wet worker thread; for now every channel renders here.
+    WetJob job;
+    job.owner = this;
+    job.channelCount = numChannels;
+    job.samples = numSamples;
+    job.amp = ampRequested;
+    job.inOutTarget = inOutTarget;
+
+    double inOutEnd = inOutPosition;
+    int ringEnd = dryRings.getPosition();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        job.channel = c;
+        job.input = dryCopy.getReadPointer (c);
+        job.output = buffer.getWritePointer (c);
+        job.inOutStart = inOutPosition;
+        job.ringPosition = dryRings.getPosition();
+
+        postTrimSum += renderWetJob (job);
+
+        // Wider buses share the two lamps; the louder channel wins.
+        auto& peak = peaks[c % 2];
+        peak = juce::jmax (peak, job.headroomPeak);
+
+        inOutEnd = job.inOutEnd;
+        ringEnd = job.ringPositionEnd;
+    }
+
+    inOutPosition = inOutEnd;
+    dryRings.setPosition (ringEnd);
+
+    bool overdriven = false;
+    for (int c = 0; c < numChannels; ++c)
+        overdriven = overdriven || channels[(size_t) c].overdriveHold > 0;
+    ampOverdriven.store (overdriven);
+}
+
+void PluginProcessor::renderPartMode (juce::AudioBuffer<float>& buffer, int numSamples, double inOutTarget,
+                                      double& postTrimSum, double (&peaks)[2]) noexcept
+{
+    const int mode = modeMachine.getActiveMode();
+    const int processedIndex = (mode == modeSide || mode == modeRight) ? 1 : 0;
+    auto& ch = channels[(size_t) processedIndex];
+
+    const double* processed = partScratch.getReadPointer (processedIndex);
+    const double* untouched = partScratch.getReadPointer (1 - processedIndex);
+    const float* dry0 = dryCopy.getReadPointer (0);
+    const float* dry1 = dryCopy.getReadPointer (1);
+    float* out0 = buffer.getWritePointer (0);
+    float* out1 = buffer.getWritePointer (1);
+
+    int ring = dryRings.getPosition();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto s = (size_t) i;
+        const double x = inputGains[s] * processed[i];
+        postTrimSum += x * x;
+
+        const double y = processEngineSample (processedIndex, x);
+        const double w = -(outputGains[s] * ch.load.processSample (y));
+        const double u = latency > 0 ? untouchedDelay.process (untouched[i]) : untouched[i];
+
+        double left, right;
+        switch (mode)
+        {
+            case modeMid:   left = w + u; right = w - u; break;
+            case modeSide:  left = u + w; right = u - w; break;
+            case modeLeft:  left = w;     right = u;     break;
+            default:        left = u;     right = w;     break;
+        }
+
+        // At full isolate both channels carry the processed part alone.
+        const double iso = isolatePositions[s];
+        const double gain = modeGains[s];
+        left = gain * (left + iso * (w - left));
+        right = gain * (right + iso * (w - right));
+
+        const double d0 = (double) dryRings.exchange (0, ring, dry0[i]);
+        const double d1 = (double) dryRings.exchange (1, ring, dry1[i]);
+        ring = dryRings.advance (ring);
+
+        inOutPosition += juce::jlimit (-inOutStep, inOutStep, inOutTarget - inOutPosition);
+        out0[i] = (float) ((1.0 - inOutPosition) * d0 + inOutPosition * left);
+        out1[i] = (float) ((1.0 - inOutPosition) * d1 + inOutPosition * right);
+    }
+
+    dryRings.setPosition (ring);
+    peaks[processedIndex] = (double) ch.engine.headroomPeak;
+    ch.engine.headroomPeak = 0.0f;
+}
+
+void PluginProcessor::updateMeters (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
+                                    double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept
+{
+    meterInputDb.store (levelDb (inputSum, (double) numSamples * numChannels));
+    meterPostInputDb.store (levelDb (postTrimSum, (double) postTrimCount));
+
+    // The output meter ignores DC and the lowest rumble (3 Hz blocker).
+    double outputSum = 0.0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* data = buffer.getReadPointer (c);
+        auto& prevIn = dcPrevIn[(size_t) c];
+        auto& prevOut = dcPrevOut[(size_t) c];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double x = (double) data[i];
+            const double y = dcCoefficient * (prevOut + x - prevIn);
+            prevIn = x;
+            prevOut = y;
+            outputSum += y * y;
+        }
+    }
+    meterOutputDb.store (levelDb (outputSum, (double) numSamples * numChannels));
+
+    const double inOut = juce::jlimit (0.0, 1.0, inOutPosition);
+    const double decay = std::exp (-numSamples / (rateOrDefault() * 0.06));
+
+    for (int lamp = 0; lamp < 2; ++lamp)
+    {
+        const double v = juce::jlimit (0.0, 1.0, peaks[lamp]) * inOut;
+        const double current = (double) headroomLamps[lamp].load();
+        headroomLamps[lamp].store ((float) (v > current ? v : current * decay));
+    }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    blockStart = std::chrono::steady_clock::now();
+
+    // Before the first preparation there is nothing to run the audio through.
+    if (channels.empty())
+        return;
+
+    if (wetWorkerOverran (numSamples))
+        return;
+
+    if (resetRequested.exchange (false))
+        resetDsp (true);
+
+    midiMap.handleMidiBuffer (midi);
+    lastBlockTimeMs.store (juce::Time::getMillisecondCounter());
+
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
+            if (const auto seconds = position->getTimeInSeconds())
+                for (auto& ch : channels)
+                    for (auto* engine : { &ch.engine, &ch.eraFade, &ch.shelfFade })
+                        engine->setTimelinePosition (*seconds);
+
+    const bool snap = circuitFirstBlock;
+    if (circuitFirstBlock)
+    {
+        circuitFirstBlock = false;
+        lastRecomputeSeen = recomputeCounter.load();
+    }
+
+    applyLoadStepToLoads (currentLoadStep());
+    updateCircuit (snap);
+
+    if (const int count = recomputeCounter.load(); count != lastRecomputeSeen)
+    {
+        lastRecomputeSeen = count;
+        for (auto& ch : channels)
+            ch.engine.replayHistory();
+    }
+
+    const double inOutTarget = inOutMirror.load() > 0.5f ? 1.0 : 0.0;
+
+    if (trimsFirstBlock)
+    {
+        trimsFirstBlock = false;
+        inputTrimCurrent = inputTrimTarget;
+        outputTrimCurrent = outputTrimTarget;
+        inOutPosition = inOutTarget;
+        // Stub: the gain match takes its first-block start here.
+    }
+
+    const int numChannels = juce::jmin (preparedChannelCount, buffer.getNumChannels());
+    ensureBlockCapacity (numSamples);
+
+    // The dry copy feeds every render; a non-finite input sample becomes
+    // silence there, so it can neither reach the output through the dry path
+    // nor lock a meter at NaN.
+    double inputSum = 0.0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* in = buffer.getReadPointer (c);
+        float* dry = dryCopy.getWritePointer (c);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = std::isfinite (in[i]) ? in[i] : 0.0f;
+            dry[i] = x;
+            inputSum += (double) x * x;
+        }
+    }
+
+    const bool twoChannels = preparedChannelCount == 2 && numChannels == 2;
+    if (modeMachine.beginBlock (requestedChannelMode (twoChannels ? 2 : 1)))
+        clearDspForModeSwitch();
+
+    const int mode = modeMachine.getActiveMode();
+    effectiveChannelMode.store (mode);
+    const bool partMode = twoChannels && mode != modeStereo;
+
+    if (partMode)
+    {
+        const bool midSide = mode == modeMid || mode == modeSide;
+        const float* left = dryCopy.getReadPointer (0);
+        const float* right = dryCopy.getReadPointer (1);
+        double* c0 = partScratch.getWritePointer (0);
+        double* c1 = partScratch.getWritePointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double l = left[i], r = right[i];
+            c0[i] = midSide ? (l + r) * 0.5 : l;
+            c1[i] = midSide ? (l - r) * 0.5 : r;
+        }
+    }
+
+    // Stub: the gain match feeds its analysis and updates its gain here.
+
+    computePerSampleGains (numSamples, partMode && isolateOn.load() ? 1.0 : 0.0);
+
+    double postTrimSum = 0.0;
+    double peaks[2] { 0.0, 0.0 };
+
+    if (partMode)
+        renderPartMode (buffer, numSamples, inOutTarget, postTrimSum, peaks);
+    else
+        renderChannels (buffer, numChannels, numSamples, inOutTarget, postTrimSum, peaks);
+
+    const int postTrimCount = partMode ? numSamples : numSamples * numChannels;
+    updateMeters (buffer, numChannels, numSamples, inputSum, postTrimSum, postTrimCount, peaks);
+}

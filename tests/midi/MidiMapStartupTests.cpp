@@ -1,0 +1,130 @@
+#include "tests/midi/MidiTestFixture.h"
+#include "tests/midi/MidiTestProcessor.h"
+
+#include "processor/ParamIDs.h"
+
+#include <functional>
+
+namespace
+{
+    using k36test::MappedProcessor;
+
+    class MidiMapStartup : public k36test::MidiMapTest {};
+
+    juce::String mapOf (int controller, const juce::String& paramId)
+    {
+        return "<K36MIDIMAP><map cc=\"" + juce::String (controller) + "\" param=\"" + paramId + "\"/></K36MIDIMAP>";
+    }
+
+    // What the processor's destructor does with its map before the map goes.
+    struct InstanceLifetime : MappedProcessor
+    {
+        ~InstanceLifetime() { map.saveCurrentIfDirty(); }
+    };
+}
+
+TEST_F (MidiMapStartup, StartsFromDefaultWhenThereIsNoUsableCurrentMapping)
+{
+    struct Case { const char* what; std::function<void()> makeCurrent; };
+    const Case cases[] = {
+        { "missing", [] {} },
+        { "another root", [] { writeMappingFile (k36p::getCurrentMidiMapFile(), "<OTHER/>"); } },
+        { "not XML", [] { writeMappingFile (k36p::getCurrentMidiMapFile(), "garbage"); } },
+        { "a folder", [] { ASSERT_TRUE (k36p::getCurrentMidiMapFile().createDirectory().wasOk()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        k36p::getMidiMapFolder().deleteRecursively();
+        c.makeCurrent();
+        writeMappingFile (k36p::getDefaultMidiMapFile(), mapOf (11, ParamIDs::load));
+        const auto currentExisted = k36p::getCurrentMidiMapFile().exists();
+
+        MappedProcessor p;
+        EXPECT_EQ (p.map.getSlot (11), p.map.indexOfParam (ParamIDs::load)) << c.what;
+        EXPECT_FALSE (p.map.isDirty()) << c.what;
+        EXPECT_FALSE (p.map.saveCurrentIfDirty()) << c.what;
+        EXPECT_EQ (k36p::getCurrentMidiMapFile().exists(), currentExisted) << c.what << ": nothing is written";
+    }
+}
+
+TEST_F (MidiMapStartup, CurrentMappingWinsOverDefaultAndNeitherMeansNoMappings)
+{
+    writeMappingFile (k36p::getDefaultMidiMapFile(), mapOf (11, ParamIDs::load));
+    writeMappingFile (k36p::getCurrentMidiMapFile(), mapOf (12, ParamIDs::ztap));
+    {
+        MappedProcessor p;
+        EXPECT_EQ (p.map.getSlot (12), p.map.indexOfParam (ParamIDs::ztap));
+        EXPECT_EQ (p.map.getSlot (11), -1);
+    }
+
+    k36p::getMidiMapFolder().deleteRecursively();
+    MappedProcessor p;
+    EXPECT_TRUE (p.map.getMappings().empty());
+    EXPECT_FALSE (p.map.isDirty());
+}
+
+TEST_F (MidiMapStartup, SavingTheCurrentMappingWritesOnlyAfterAChange)
+{
+    const auto current = k36p::getCurrentMidiMapFile();
+    InstanceLifetime p;
+    EXPECT_FALSE (p.map.saveCurrentIfDirty());
+    EXPECT_FALSE (current.exists());
+
+    ASSERT_TRUE (p.map.armLearn (ParamIDs::bass));
+    p.map.handleController (3, 64);
+    EXPECT_TRUE (p.map.saveCurrentIfDirty());
+    EXPECT_FALSE (p.map.isDirty());
+    ASSERT_TRUE (current.existsAsFile());
+
+    // Once written, further ticks leave the file alone.
+    ASSERT_TRUE (current.deleteFile());
+    p.map.handleController (3, 100);   // driving is not a change of the table
+    EXPECT_FALSE (p.map.saveCurrentIfDirty());
+    EXPECT_FALSE (current.exists());
+
+    // The Default mapping is written on request and is no Current write.
+    ASSERT_TRUE (p.map.armLearn (ParamIDs::treble));
+    p.map.handleController (4, 64);
+    EXPECT_TRUE (p.map.saveAsDefault());
+    EXPECT_TRUE (k36p::getDefaultMidiMapFile().existsAsFile());
+    EXPECT_TRUE (p.map.isDirty());
+}
+
+TEST_F (MidiMapStartup, ALearnedMappingSurvivesIntoTheNextInstance)
+{
+    {
+        InstanceLifetime first;
+        ASSERT_TRUE (first.map.armLearn (ParamIDs::version));
+        first.map.handleController (42, 127);
+    }
+
+    MappedProcessor next;
+    EXPECT_EQ (next.map.getSlot (42), next.map.indexOfParam (ParamIDs::version));
+    EXPECT_EQ (next.map.getMappings().size(), 1u);
+    EXPECT_FALSE (next.map.isDirty());
+}
+
+TEST_F (MidiMapStartup, AFailedCurrentWriteStaysPendingUntilItSucceeds)
+{
+    // A file where the mapping folder must be: the folder cannot be made.
+    const auto folder = k36p::getMidiMapFolder();
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    MappedProcessor p;
+    ASSERT_TRUE (p.map.armLearn (ParamIDs::inout));
+    p.map.handleController (64, 127);
+
+    EXPECT_FALSE (p.map.saveCurrentIfDirty());
+    EXPECT_TRUE (p.map.isDirty());
+    EXPECT_FALSE (p.map.saveCurrentIfDirty()) << "still failing, still pending";
+    EXPECT_TRUE (p.map.isDirty());
+
+    ASSERT_TRUE (folder.deleteFile());
+    EXPECT_TRUE (p.map.saveCurrentIfDirty());
+    EXPECT_FALSE (p.map.isDirty());
+
+    MappedProcessor next;
+    EXPECT_EQ (next.map.getSlot (64), next.map.indexOfParam (ParamIDs::inout));
+}

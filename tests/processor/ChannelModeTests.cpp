@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "processor/ParamIDs.h"
+#include "tests/processor/ProcessorRig.h"
+
+#include <cmath>
+
+using Mode = PluginProcessor::ChannelMode;
+using State = ChannelModeMachine::State;
+
+TEST (ChannelModes, MidWithIsolatePlaysTheProcessedMidOnBothChannels)
+{
+    k36test::ProcessorRig rig;
+    rig.set (ParamIDs::chanmode, (float) Mode::modeMid);
+    rig.set (ParamIDs::bass, 0.7f);
+    rig.prepare();
+    rig->setIsolate (true);
+
+    const auto output = rig.run (k36test::makeSine (2, 9600, 48000.0));
+    EXPECT_EQ (rig->effectiveChannelMode.load(), Mode::modeMid);
+
+    double worst = 0.0;
+    for (int i = 4800; i < output.getNumSamples(); ++i)
+        worst = juce::jmax (worst, (double) std::abs (output.getSample (0, i) - output.getSample (1, i)));
+
+    EXPECT_EQ (worst, 0.0);
+    EXPECT_GT (k36test::rms (output, 0, 4800, 9600), 0.01);
+}
+
+TEST (ChannelModes, EachPartModeKeepsTheUntouchedPartDelayedByTheLatency)
+{
+    struct Case { Mode mode; const char* name; };
+    const Case cases[] = { { Mode::modeMid, "MID" }, { Mode::modeSide, "SIDE" }, { Mode::modeLeft, "L" }, { Mode::modeRight, "R" } };
+
+    const auto input = k36test::makeSine (2, 9600, 48000.0);
+    constexpr int latency = 91;
+
+    for (const auto& c : cases)
+    {
+        k36test::ProcessorRig rig;
+        rig.set (ParamIDs::chanmode, (float) c.mode);
+        rig.set (ParamIDs::bass, 0.9f);
+        rig.set (ParamIDs::treble, -0.6f);
+        rig.prepare();
+
+        const auto output = rig.run (input);
+        ASSERT_EQ (rig->effectiveChannelMode.load(), c.mode) << c.name;
+
+        // Recover the untouched component from the recombined output and
+        // compare it with the same component of the input, L samples earlier.
+        double worstUntouched = 0.0, worstProcessed = 0.0;
+        for (int i = 4800; i < output.getNumSamples(); ++i)
+        {
+            const double l = output.getSample (0, i), r = output.getSample (1, i);
+            const double dl = input.getSample (0, i - latency), dr = input.getSample (1, i - latency);
+
+            double untouched = 0.0, expected = 0.0, processed = 0.0, dryProcessed = 0.0;
+            switch (c.mode)
+            {
+                case Mode::modeMid:   untouched = (l - r) * 0.5; expected = (dl - dr) * 0.5; processed = (l + r) * 0.5; dryProcessed = (dl + dr) * 0.5; break;
+                case Mode::modeSide:  untouched = (l + r) * 0.5; expected = (dl + dr) * 0.5; processed = (l - r) * 0.5; dryProcessed = (dl - dr) * 0.5; break;
+                case Mode::modeLeft:  untouched = r; expected = dr; processed = l; dryProcessed = dl; break;
+                case Mode::modeRight:
+                case Mode::modeStereo: untouched = l; expected = dl; processed = r; dryProcessed = dr; break;
+            }
+
+            worstUntouched = juce::jmax (worstUntouched, std::abs (untouched - expected));
+            worstProcessed = juce::jmax (worstProcessed, std::abs (processed - dryProcessed));
+        }
+
+        EXPECT_LT (worstUntouched, 1e-6) << c.name;
+        EXPECT_GT (worstProcessed, 1e-3) << c.name << ": the processed part must change";
+    }
+}
+
+TEST (ChannelModes, ASwitchFadesOutHoldsSilenceThenFadesInTheNewMode)
+{
+    k36test::ProcessorRig rig (48000.0, 64);
+    const auto input = k36test::makeSine (2, 64, 48000.0);
+    rig.run (k36test::makeSine (2, 4800, 48000.0));
+
+    rig.set (ParamIDs::chanmode, (float) Mode::modeMid);
+
+    int zeroRun = 0, longestZeroRun = 0, blocks = 0;
+    bool switched = false;
+    while (blocks++ < 100)
+    {
+        const auto out = rig.run (input);
+        const auto& machine = rig->getChannelModeMachine();
+
+        if (! switched && rig->effectiveChannelMode.load() == Mode::modeMid)
+        {
+            switched = true;
+            EXPECT_EQ (machine.getState(), State::holding) << "the mode changes at the switch, not at the request";
+        }
+        if (! switched)
+        {
+            EXPECT_EQ (machine.getState(), State::fadingOut);
+        }
+
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const bool silent = out.getSample (0, i) == 0.0f && out.getSample (1, i) == 0.0f;
+            zeroRun = silent ? zeroRun + 1 : 0;
+            longestZeroRun = juce::jmax (longestZeroRun, zeroRun);
+        }
+
+        if (switched && machine.getState() == State::idle)
+            break;
+    }
+
+    EXPECT_TRUE (switched);
+    EXPECT_GE (longestZeroRun, 91 + 1);
+    EXPECT_EQ (rig->getChannelModeMachine().getGain(), 1.0);
+    EXPECT_LT (blocks, 40) << "12 ms out, the hold and 12 ms in take well under 40 blocks of 64";
+}
+
+TEST (ChannelModes, ARequestWithdrawnDuringTheFadeOutSwitchesNothing)
+{
+    k36test::ProcessorRig rig (48000.0, 64);
+    const auto input = k36test::makeSine (2, 64, 48000.0);
+    rig.run (k36test::makeSine (2, 4800, 48000.0));
+
+    rig.set (ParamIDs::chanmode, (float) Mode::modeSide);
+    rig.run (input);
+    ASSERT_EQ (rig->getChannelModeMachine().getState(), State::fadingOut);
+    ASSERT_GT (rig->getChannelModeMachine().getGain(), 0.0);
+
+    rig.set (ParamIDs::chanmode, (float) Mode::modeStereo);
+    for (int i = 0; i < 20; ++i)
+    {
+        rig.run (input);
+        EXPECT_EQ (rig->effectiveChannelMode.load(), Mode::modeStereo);
+        EXPECT_NE (rig->getChannelModeMachine().getState(), State::holding);
+    }
+
+    EXPECT_EQ (rig->getChannelModeMachine().getState(), State::idle);
+}
+
+TEST (ChannelModes, MonoAndSurroundBusesRenderEveryChannelAsStereoWould)
+{
+    using Set = juce::AudioChannelSet;
+    for (const auto& set : { Set::mono(), Set::create5point1() })
+    {
+        k36test::ProcessorRig rig (48000.0, 256, set);
+        rig.set (ParamIDs::chanmode, (float) Mode::modeSide);
+        rig.set (ParamIDs::bass, 0.8f);
+        rig.set (ParamIDs::load, 2.0f);
+        rig.prepare();
+
+        const int channels = set.size();
+        EXPECT_EQ (rig->getPreparedChannelCount(), channels);
+
+        // The same signal on every channel must come out the same on every channel.
+        auto input = k36test::makeSine (1, 4800, 48000.0);
+        juce::AudioBuffer<float> all (channels, input.getNumSamples());
+        for (int c = 0; c < channels; ++c)
+            all.copyFrom (c, 0, input, 0, 0, input.getNumSamples());
+
+        const auto output = rig.run (all);
+        EXPECT_EQ (rig->effectiveChannelMode.load(), Mode::modeStereo) << set.getDescription();
+
+        for (int c = 0; c < channels; ++c)
+        {
+            EXPECT_GT (k36test::maxDelayedDifference (output, c, all, c, 91, 2400), 1e-3) << "channel " << c << " processed";
+            EXPECT_EQ (k36test::maxDelayedDifference (output, c, output, 0, 0, 0), 0.0) << "channel " << c;
+        }
+    }
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "processor/ParamIDs.h"
+#include "tests/processor/ProcessorRig.h"
+
+namespace
+{
+    struct LatencyCounter : juce::AudioProcessorListener
+    {
+        int latencyChanges = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                ++latencyChanges;
+        }
+    };
+}
+
+TEST (Latency, DependsOnTheRateOnlyAndIsNotResentWhenUnchanged)
+{
+    struct Case { double rate; int latency; };
+    const Case cases[] = { { 44100.0, 91 }, { 48000.0, 91 }, { 88200.0, 71 }, { 96000.0, 71 }, { 176400.0, 0 }, { 192000.0, 0 } };
+
+    PluginProcessor p;
+    LatencyCounter counter;
+    p.addListener (&counter);
+
+    int expectedChanges = 0;
+    int previous = p.getLatencySamples();
+
+    for (const auto& c : cases)
+    {
+        p.prepareToPlay (c.rate, 256);
+        EXPECT_EQ (p.getLatencySamples(), c.latency) << c.rate;
+
+        if (c.latency != previous)
+            ++expectedChanges;
+        previous = c.latency;
+
+        p.prepareToPlay (c.rate, 512);
+        EXPECT_EQ (counter.latencyChanges, expectedChanges) << "re-sent at " << c.rate;
+    }
+
+    p.removeListener (&counter);
+}
+
+TEST (Latency, HoldsInEveryChannelMode)
+{
+    for (int mode = 0; mode <= 4; ++mode)
+    {
+        k36test::ProcessorRig rig;
+        rig.set (ParamIDs::chanmode, (float) mode);
+        rig.prepare();
+        EXPECT_EQ (rig.latency(), 91) << mode;
+    }
+}
+
+TEST (Bypass, GivesTheInputDelayedByExactlyTheLatency)
+{
+    for (const double rate : { 48000.0, 96000.0, 192000.0 })
+    {
+        k36test::ProcessorRig rig (rate, 128);
+        const auto input = k36test::makeSine (2, 2000, rate);
+        const auto output = rig.runBypassed (input);
+
+        const int latency = rig.latency();
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (k36test::maxDelayedDifference (output, c, input, c, latency, 0), 0.0) << rate;
+            for (int i = 0; i < latency; ++i)
+                ASSERT_EQ (output.getSample (c, i), 0.0f);
+        }
+    }
+}
+
+TEST (Bypass, EngagedMidStreamContinuesTheDryPathWithoutAJumpInTime)
+{
+    k36test::ProcessorRig rig (48000.0, 64);
+    rig.set (ParamIDs::inout, 0.0f);
+
+    const auto input = k36test::makeSine (2, 6400, 48000.0, 331.0);
+    auto output = input;
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.getNumSamples(); start += 64)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 64);
+        if ((start / 64) % 3 == 1)
+            rig->processBlockBypassed (block, midi);
+        else
+            rig->processBlock (block, midi);
+    }
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (k36test::maxDelayedDifference (output, c, input, c, 91, 0), 0.0);
+}
+
+TEST (InOut, OffGivesTheInputDelayedByTheLatencyAfterItsFade)
+{
+    k36test::ProcessorRig rig;
+    rig.set (ParamIDs::bass, 0.8f);
+    rig.set (ParamIDs::load, 3.0f);
+
+    const auto warmUp = rig.run (k36test::makeSine (2, 4800, 48000.0));
+    ASSERT_TRUE (k36test::allFinite (warmUp));
+
+    rig.set (ParamIDs::inout, 0.0f);
+    const auto input = k36test::makeSine (2, 9600, 48000.0, 500.0);
+    const auto output = rig.run (input);
+
+    const int fade = 1440;  // 30 ms
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (k36test::maxDelayedDifference (output, c, input, c, 91, fade + 1), 0.0);
+        EXPECT_GT (k36test::maxDelayedDifference (output, c, input, c, 91, 91), 1e-3) << "the fade itself is not instant";
+    }
+}
