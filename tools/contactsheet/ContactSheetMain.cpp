@@ -417,12 +417,12 @@ int main (int argc, char** argv)
         }
     }
 
-    drawHeading (g, "Smallest window (909 x 495): 1957 unlit, 1957 ALT lit", 1858, 8);
+    drawHeading (g, "Smallest window (909 x 495): 1957 lit, 1957 ALT unlit", 1858, 8);
     {
-        MockFace face (1, 0.0f);
+        MockFace face (1, 1.0f);
         g.drawImageAt (snapshot (face, 909, 495), 1858, 40);
-        MockFace lit (2, 1.0f);
-        const auto small = snapshot (lit, 909, 495);
+        MockFace unlit (2, 0.0f);
+        const auto small = snapshot (unlit, 909, 495);
         g.drawImageAt (small, 1858, 40 + 495 + 10);
 
         if (argc > 3)
