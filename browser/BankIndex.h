@@ -57,7 +57,8 @@ public:
     std::vector<BankTagCount> collectTags() const;
 };
 
-// Asked before every directory entry and every file read; true ends the pass.
+// Asked before every directory entry and every file read; true ends the
+// pass. May be empty: the pass then always runs to the end.
 using BankScanShouldStop = std::function<bool()>;
 
 // The fingerprint of the folder tree below root: a wrapping sum over every

@@ -38,7 +38,8 @@ public:
     bool stopPass();
 
 protected:
-    // Asked before every directory entry and every file the pass reads.
+    // Asked before every directory entry and every file the pass reads. A
+    // subclass that overrides it must stop the pass in its own destructor.
     virtual bool passShouldStop();
 
 private:
