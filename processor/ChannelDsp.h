@@ -1,12 +1,8 @@
 #pragma once
 
+#include "engine/AmpModel.h"
 #include "engine/K36Engine.h"
-#include "processor/EngineStageStubs.h"
-
-// Stub: k36e::SpeakerLoad, k36e::AmpModel and k36e::SampleDelay replace these.
-using SpeakerLoad = stub::SpeakerLoad;
-using AmpModel = stub::AmpModel;
-using SampleDelay = stub::SampleDelay;
+#include "engine/SpeakerLoad.h"
 
 // Everything one channel's render owns: the tone engine with its two fade
 // copies, the loudspeaker load with the copy the amplifier crossfade uses,
@@ -27,9 +23,9 @@ struct ChannelDsp
     // True when the shelf fade started after the era fade: the newest fade mixes in first.
     bool shelfFadeIsNewer = false;
 
-    SpeakerLoad load;
-    SpeakerLoad loadFade;
-    AmpModel amp;
+    k36e::SpeakerLoad load;
+    k36e::SpeakerLoad loadFade;
+    k36e::AmpModel amp;
 
     int ampCrossfadeCounter = 0;
     int ampLoadStep = 1;            // the load step the amplifier path last ran on

@@ -19,7 +19,7 @@ namespace
         return samples < 1.0 ? 1.0 : 1.0 / samples;
     }
 
-    void prepareLoad (SpeakerLoad& load, double rate) noexcept
+    void prepareLoad (k36e::SpeakerLoad& load, double rate) noexcept
     {
         load.sampleRate = rate;
         load.fadeStep = 1.0 / (rate * 0.015);
@@ -71,7 +71,9 @@ void PluginProcessor::prepareChannels (int numChannels, double rate)
     const int step = currentLoadStep();
     ampRateOk = rate > 0.0 && rate < 100000.0;
 
-    channels.assign ((size_t) numChannels, ChannelDsp {});
+    // Built in place: a channel record is too large to pass through the stack.
+    channels.clear();
+    channels.resize ((size_t) numChannels);
 
     for (auto& ch : channels)
     {
