@@ -29,21 +29,32 @@ namespace
 
 //==============================================================================
 PluginEditor::PluginEditor (PluginProcessor& p)
+    : PluginEditor (p, Environment {})
+{
+}
+
+PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     : AudioProcessorEditor (p),
+      environment (std::move (env)),
       processor (p),
       knobLafs { makeKnobLaf (15), makeKnobLaf (16), makeKnobLaf (17), makeKnobLaf (18), makeKnobLaf (19), makeKnobLaf (20) },
       bassKnob (ParamIDs::bass), trebleKnob (ParamIDs::treble), shelfKnob (ParamIDs::ztap),
       sourceKnob (ParamIDs::source), inputKnob (ParamIDs::input), outputKnob (ParamIDs::output)
 {
-    environment.now = [] { return juce::Time::getMillisecondCounter(); };
-    environment.mousePosition = [this]() -> std::optional<juce::Point<int>>
-    {
-        if (! isShowing())
-            return std::nullopt;
+    if (environment.now == nullptr)
+        environment.now = [] { return juce::Time::getMillisecondCounter(); };
 
-        return getMouseXYRelative();
-    };
-    environment.modifierKeys = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
+    if (environment.mousePosition == nullptr)
+        environment.mousePosition = [this]() -> std::optional<juce::Point<int>>
+        {
+            if (! isShowing())
+                return std::nullopt;
+
+            return getMouseXYRelative();
+        };
+
+    if (environment.modifierKeys == nullptr)
+        environment.modifierKeys = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
 
     // Under AAX the startup Default waits for the first window of a state without a width.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && processor.stateLacksUiWidth())

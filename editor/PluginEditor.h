@@ -41,7 +41,11 @@ class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::MultiTimer
 {
 public:
+    struct Environment;
+
+    // The environment's empty functions take the real clock, mouse and keys.
     explicit PluginEditor (PluginProcessor&);
+    PluginEditor (PluginProcessor&, Environment);
     ~PluginEditor() override;
 
     //==============================================================================

@@ -417,7 +417,7 @@ int PluginEditor::auditionMaskFor (const juce::Component* hovered, juce::Modifie
     if (hovered == nullptr || ! (mods.isCtrlDown() && mods.isAltDown()))
         return 0;
 
-    const auto over = [hovered] (const juce::Component& c) { return hovered == &c || c.isParentOf (hovered); };
+    const auto over = [hovered] (const juce::Component& c) { return hovered == &c; };
 
     if (over (bassKnob))     return PluginProcessor::auditionBass;
     if (over (trebleKnob))   return PluginProcessor::auditionTreble;
@@ -437,8 +437,18 @@ int PluginEditor::auditionMaskFor (const juce::Component* hovered, juce::Modifie
 
 void PluginEditor::updateAuditionMask()
 {
-    const auto position = environment.mousePosition();
-    const juce::Component* hovered = position.has_value() ? getComponentAt (*position) : nullptr;
+    const juce::Component* hovered = nullptr;
+
+    for (const auto* control : std::initializer_list<const juce::Component*> { &bassKnob, &trebleKnob, &sourceKnob,
+                                                                               &loadSelector, &inputKnob, &outputKnob })
+    {
+        if (isMouseOverControl (*control))
+        {
+            hovered = control;
+            break;
+        }
+    }
+
     applyAuditionMask (auditionMaskFor (hovered, environment.modifierKeys()));
 }
 
