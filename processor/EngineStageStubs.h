@@ -46,7 +46,8 @@ namespace stub
             }
             return x;
         }
-        std::pair<double, double> theveninView() const noexcept { return { 0.0, 8.0 }; }
+        struct Thevenin { double openVoltage = 0.0, resistance = 0.0; };
+        Thevenin theveninView() const noexcept { return { 0.0, 8.0 }; }
         void driveVoltage (double) noexcept {}
     };
 
@@ -68,7 +69,7 @@ namespace stub
         int length = 0;
         int pos = 0;
 
-        void prepare (int samples) { buffer.assign ((size_t) std::max (1, samples), 0.0); length = samples; pos = 0; }
+        void setLength (int samples) { buffer.assign ((size_t) std::max (1, samples), 0.0); length = samples; pos = 0; }
         void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0); pos = 0; }
         double process (double x) noexcept
         {

@@ -71,7 +71,9 @@ void PluginProcessor::prepareChannels (int numChannels, double rate)
     const int step = currentLoadStep();
     ampRateOk = rate > 0.0 && rate < 100000.0;
 
-    channels.assign ((size_t) numChannels, ChannelDsp {});
+    // Built in place: a channel record is too large to pass through the stack.
+    channels.clear();
+    channels.resize ((size_t) numChannels);
 
     for (auto& ch : channels)
     {
@@ -146,7 +148,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     preparedChannelCount = numChannels;
 
     partScratch.setSize (2, maxBlock, false, true, false);
-    untouchedDelay.prepare (latency);
+    untouchedDelay.setLength (latency);
 
     const int mode = requestedChannelMode (numChannels);
     effectiveChannelMode.store (mode);
