@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/K36Engine.h"
-#include "processor/EngineStageStubs.h"
+#include "engine/AmpModel.h"
+#include "engine/SampleDelay.h"
+#include "engine/SpeakerLoad.h"
 
-// Stub: k36e::SpeakerLoad, k36e::AmpModel and k36e::SampleDelay replace these.
-using SpeakerLoad = stub::SpeakerLoad;
-using AmpModel = stub::AmpModel;
-using SampleDelay = stub::SampleDelay;
+using SpeakerLoad = k36e::SpeakerLoad;
+using AmpModel = k36e::AmpModel;
+using SampleDelay = k36e::SampleDelay;
 
 // Everything one channel's render owns: the tone engine with its two fade
 // copies, the loudspeaker load with the copy the amplifier crossfade uses,
