@@ -48,12 +48,10 @@ double measureAmpResponse (int loadStep, double hz, double sampleRate, double le
 {
     const int step = std::clamp (loadStep, 1, 5);
 
-    auto plain = std::make_unique<k36e::SpeakerLoad>();
-    auto driven = std::make_unique<k36e::SpeakerLoad>();
+    auto load = std::make_unique<k36e::SpeakerLoad>();
     auto amp = std::make_unique<k36e::AmpModel>();
 
-    prepareLoad (*plain, sampleRate, step);
-    prepareLoad (*driven, sampleRate, step);
+    prepareLoad (*load, sampleRate, step);
     amp->prepare (sampleRate);
     amp->feedbackScale = k36e::AmpModel::feedbackScaleForLoadStep (step);
     const double outputScale = k36e::AmpModel::outputGain * k36e::AmpModel::outputScaleForLoadStep (step);
@@ -64,7 +62,7 @@ double measureAmpResponse (int loadStep, double hz, double sampleRate, double le
     const int measured = (int) std::lround (cycles * sampleRate / hz);
 
     const double omega = twoPi * hz / sampleRate;
-    Correlator plainReading, ampReading;
+    Correlator driveReading, ampReading;
 
     for (int i = 0; i < settle + measured; ++i)
     {
@@ -72,24 +70,21 @@ double measureAmpResponse (int loadStep, double hz, double sampleRate, double le
         const double ramp = i < fadeIn ? 0.5 * (1.0 - std::cos (0.5 * twoPi * i / fadeIn)) : 1.0;
         const double y = level * ramp * std::sin (phase);
 
-        const double plainOut = plain->processSample (y);
-
-        const auto view = driven->theveninView();
+        const auto view = load->theveninView();
         amp->theveninVoltage = view.openVoltage;
         amp->theveninResistance = view.resistance;
         const double a = amp->processSample (y * k36e::AmpModel::driveGain);
-        driven->driveVoltage (a);
+        load->driveVoltage (a);
         const double ampOut = -a * outputScale;
 
         if (i >= settle)
         {
             const int k = i - settle;
             const double window = 0.5 * (1.0 - std::cos (twoPi * k / measured));
-            plainReading.add (plainOut, phase, window);
+            driveReading.add (y, phase, window);
             ampReading.add (ampOut, phase, window);
         }
     }
 
-    const double plainMagnitude = std::abs (plainReading.sum);
-    return plainMagnitude > 0.0 ? std::abs (ampReading.sum) / plainMagnitude : 0.0;
+    return std::abs (ampReading.sum) / std::abs (driveReading.sum);
 }

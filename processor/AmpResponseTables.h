@@ -1,9 +1,9 @@
 #pragma once
 
-// The valve amplifier's magnitude response into the loudspeaker relative to
-// the plain load, per Load step, measured from the amplifier model itself
-// (tools/amptables writes the data). The match curve uses it while the
-// amplifier runs, so gain match sees the amplifier's own colour.
+// The valve amplifier's magnitude response into the loudspeaker, relative to
+// the signal that feeds it, per Load step, measured from the amplifier model
+// itself (tools/amptables writes the data). The match curve uses it in place
+// of the plain load's response while the amplifier runs.
 namespace AmpResponseTables
 {
     constexpr int loadSteps = 5;

@@ -59,10 +59,9 @@ bool PluginProcessor::refreshMatchCurve()
         const double hz = loudnessMatcher.bandCentres[band];
         const double tone = std::abs (displayEngine.acResponse (hz));
 
-        // The amplifier path is the plain load's colour times the amplifier's own.
-        double load = speaker.loadResponse (loadOhms, hz, loadSeriesHenry);
-        if (amp)
-            load *= ampResponseAt (loadStep, hz, highRate);
+        // The amplifier's table already holds the loudspeaker it drives.
+        const double load = amp ? ampResponseAt (loadStep, hz, highRate)
+                                : speaker.loadResponse (loadOhms, hz, loadSeriesHenry);
 
         const double magnitude = load * tone;
         curve[band] = magnitude * magnitude;

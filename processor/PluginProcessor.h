@@ -190,12 +190,16 @@ public:
 
     // Points in the split where a test may step in (to hold the worker, or to
     // wait for it) so that the threading tests need no sleeps.
-    enum class WetWorkerEvent { workerWoke, workerTookJob, jobPosted, channelOneRendered };
+    enum class WetWorkerEvent
+    {
+        workerWoke, workerTookJob, workerFinishedJob, workerFoundNoJob,   // on the worker
+        jobPosted, channelOneRendered, jobTakenBack                       // on the audio thread
+    };
     std::function<void (WetWorkerEvent)> wetWorkerTestHook;
 
     bool isWetWorkerStarted() const noexcept            { return wetWorkerStarted; }
     bool isWetWorkerIdle() const noexcept               { return wetWorkerIdle.load (std::memory_order_acquire); }
-    juce::Thread::ThreadID getWetWorkerThreadId() const { return wetWorker.getThreadId(); }
+    int getWetWorkerStartCount() const noexcept         { return wetWorkerStartCount; }
 
     //==============================================================================
     // Gain match.
@@ -306,6 +310,7 @@ private:
     std::atomic<bool> wetWorkerIdle { true };
     juce::WaitableEvent wetWakeUp;
     bool wetWorkerStarted = false;
+    int wetWorkerStartCount = 0;
     double wetPreparedRate = 0.0;
     int wetPreparedBlock = 0;
     WetJob wetJobs[2];

@@ -50,7 +50,12 @@ void PluginProcessor::WetWorker::run()
             // Both channels must compute alike, so the worker flushes denormals too.
             const juce::ScopedNoDenormals noDenormals;
             owner.renderWetJob (*job);
+            owner.notifyWetWorkerTestHook (WetWorkerEvent::workerFinishedJob);
             owner.wetWorkerIdle.store (true, std::memory_order_release);
+        }
+        else
+        {
+            owner.notifyWetWorkerTestHook (WetWorkerEvent::workerFoundNoJob);
         }
     }
 }
@@ -140,6 +145,7 @@ void PluginProcessor::renderSplitChannels (juce::AudioBuffer<float>& buffer, int
         // The worker had not started it yet: cheaper to render it here than to wait.
         renderWetJob (job0);
         wetWorkerIdle.store (true, std::memory_order_release);
+        notifyWetWorkerTestHook (WetWorkerEvent::jobTakenBack);
     }
     else
     {
@@ -214,4 +220,6 @@ void PluginProcessor::restartWetWorkerIfNeeded (double rate, int maxBlock)
     wetWakeUp.reset();
 
     wetWorkerStarted = wetWorker.startThread (juce::Thread::Priority::highest);
+    if (wetWorkerStarted)
+        ++wetWorkerStartCount;
 }
