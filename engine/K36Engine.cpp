@@ -173,7 +173,8 @@ namespace k36e
         params.rp = p.rp;
 
         const auto a = amount > 0.0 ? std::min (amount, 1.0) : 0.0;
-        const auto n = static_cast<int> (std::max (a * longestRampMs, shortestRampMs) * 0.001 * baseRate);
+        // Capped so that no rate can overflow the step count.
+        const auto n = static_cast<int> (std::min (std::max (a * longestRampMs, shortestRampMs) * 0.001 * baseRate, 1.0e9));
         const auto steps = std::max (n, 1);
 
         const auto wasOpen = isTapOpen (params);

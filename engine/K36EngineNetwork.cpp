@@ -144,6 +144,13 @@ namespace k36e
         if (! invertMatrix (matrix, inverse[half]))
             return;
 
+        // A non-finite setting (a NaN knob value) can slip past the pivot test;
+        // such a system is treated as singular too.
+        for (const auto& row : inverse[half])
+            for (const auto v : row)
+                if (! std::isfinite (v))
+                    return;
+
         constexpr int grid = rowOf (gridNode);
         constexpr int plate = rowOf (plateNode);
         constexpr int cathode = rowOf (cathodeNode);
@@ -176,18 +183,18 @@ namespace k36e
     bool K36Engine::invertMatrix (const double (&input)[systemSize][systemSize],
                                   double (&output)[systemSize][systemSize]) noexcept
     {
+        // Gauss-Jordan elimination of [A | I] with partial pivoting, done in place:
+        // column c of the identity only comes into play at step c, just as column c
+        // of A is done with, so it takes that column's slot. The arithmetic on every
+        // entry is that of the 32-column form; the row swaps are undone as column
+        // swaps at the end.
         constexpr int n = systemSize;
-        constexpr int width = 2 * systemSize;
-        double a[n][width];
+        double a[n][n];
+        int swappedWith[n];
 
         for (int r = 0; r < n; ++r)
-        {
             for (int c = 0; c < n; ++c)
-            {
                 a[r][c] = input[r][c];
-                a[r][n + c] = r == c ? 1.0 : 0.0;
-            }
-        }
 
         for (int c = 0; c < n; ++c)
         {
@@ -206,13 +213,16 @@ namespace k36e
             if (! (largest >= pivotLimit))
                 return false;
 
+            swappedWith[c] = pivotRow;
+
             if (pivotRow != c)
-                for (int k = 0; k < width; ++k)
+                for (int k = 0; k < n; ++k)
                     std::swap (a[pivotRow][k], a[c][k]);
 
             const auto scale = 1.0 / a[c][c];
+            a[c][c] = 1.0;
 
-            for (int k = 0; k < width; ++k)
+            for (int k = 0; k < n; ++k)
                 a[c][k] *= scale;
 
             for (int r = 0; r < n; ++r)
@@ -222,14 +232,21 @@ namespace k36e
                 if (r == c || factor == 0.0)
                     continue;
 
-                for (int k = 0; k < width; ++k)
+                a[r][c] = 0.0;
+
+                for (int k = 0; k < n; ++k)
                     a[r][k] -= factor * a[c][k];
             }
         }
 
+        for (int c = n - 1; c >= 0; --c)
+            if (swappedWith[c] != c)
+                for (int r = 0; r < n; ++r)
+                    std::swap (a[r][c], a[r][swappedWith[c]]);
+
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c)
-                output[r][c] = a[r][n + c];
+                output[r][c] = a[r][c];
 
         return true;
     }

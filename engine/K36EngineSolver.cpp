@@ -36,7 +36,7 @@ namespace k36e
                     break;
 
                 (r > 0.0 ? lo : hi) = i;
-                i -= r / (slope - 1.0);
+                i -= r * (1.0 / (slope - 1.0));   // the reciprocal is ready as soon as the slope is
 
                 if (! (i > lo && i < hi))
                     i = (lo + hi) / 2.0;

@@ -109,9 +109,9 @@ namespace k36e
         Capacitor capacitors[maxCapacitors] {};
         int capacitorCount = 0;
         double inverse[2][systemSize][systemSize] {};
-        double valveColumn[2][systemSize] {};
-        double sourceColumn[2][systemSize] {};                 // node voltages per volt of input
-        double capColumn[2][maxCapacitors][systemSize] {};     // per ampere of each capacitor's history current
+        double valveColumn[2][systemSize] {};                  // node voltages per ampere of valve current
+        double sourceColumn[2][systemSize] {};                 // ... per volt of input
+        double capColumn[2][maxCapacitors][systemSize] {};     // ... per ampere of each capacitor's history current
         double vgkPerAmp[2] {};
         double vpkPerAmp[2] {};
         int activeMatrix = 0;
@@ -136,6 +136,5 @@ namespace k36e
         double history[historySize] {};
         int historyIndex = 0;
         float headroomPeak = 0.0f;
-
     };
 }

@@ -14,11 +14,6 @@ namespace
     constexpr int minDefaultWidth = 909;
     constexpr int maxDefaultWidth = 1818;
 
-    bool isExistingFile (const juce::File& file)
-    {
-        return file.getFullPathName().isNotEmpty() && file.existsAsFile();
-    }
-
     // Nearest integer with halves going to the even one, whatever rounding
     // mode the audio code left the thread in.
     double roundHalfToEven (double value)
@@ -48,11 +43,7 @@ bool isDefaultPresetFile (const juce::File& file)
 
 int readDefaultWindowWidth()
 {
-    const auto file = getDefaultPresetFile();
-    if (! isExistingFile (file))
-        return 0;
-
-    const auto root = readPresetDocument (file);
+    const auto root = readPresetDocument (getDefaultPresetFile());
     if (root == nullptr)
         return 0;
 
@@ -77,7 +68,7 @@ bool writeDefaultWindowWidth (int width)
     const auto file = getDefaultPresetFile();
     std::unique_ptr<juce::XmlElement> root;
 
-    if (isExistingFile (file))
+    if (file.existsAsFile())
     {
         root = readPresetDocument (file);
         if (root == nullptr)

@@ -3,10 +3,43 @@
 #include "presets/PresetNumbers.h"
 #include "processor/ParamIDs.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <cstring>
+#include <limits>
+
+// Text that is not valid UTF-8 is refused before parsing: the framework's
+// XML parser can step past the end of a string on a broken multi-byte
+// sequence.
+std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (size <= 8 || std::memcmp (bytes, "VC2!", 4) != 0)
+        return {};
+
+    const auto declaredLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (declaredLength == 0)
+        return {};
+
+    const auto* text = bytes + 8;
+    auto length = juce::jmin (declaredLength, size - 8);
+
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (size_t) (zero - text);
+
+    if (length == 0 || length > (size_t) std::numeric_limits<int>::max()
+         || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+}
 
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
 {
+    // Folders and missing files give nothing; so does anything too large,
+    // before a byte of it is read.
+    if (! file.existsAsFile())
+        return {};
+
     const auto size = file.getSize();
 
     if (size <= 0 || size > maxPresetFileBytes)
@@ -17,7 +50,7 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
     if (! file.loadFileAsData (data) || data.getSize() == 0 || data.getSize() > (size_t) maxPresetFileBytes)
         return {};
 
-    auto root = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    auto root = parseBinaryXml (data.getData(), data.getSize());
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("K36"))
         return {};

@@ -76,11 +76,6 @@ namespace
         return root;
     }
 
-    bool isExistingFile (const juce::File& file)
-    {
-        return file.getFullPathName().isNotEmpty() && file.existsAsFile();
-    }
-
     bool writeWholeFile (const juce::File& file, const juce::MemoryBlock& block)
     {
         juce::FileOutputStream out (file, 16384);
@@ -88,16 +83,17 @@ namespace
         if (! out.openedOk())
             return false;
 
-        // flush() also syncs the file to disk on this system.
-        return out.write (block.getData(), block.getSize()) && (out.flush(), out.getStatus().wasOk());
+        if (! out.write (block.getData(), block.getSize()))
+            return false;
+
+        // Also syncs the file to disk on this system.
+        out.flush();
+        return out.getStatus().wasOk();
     }
 }
 
 bool readPresetFile (const juce::File& file, PresetData& preset)
 {
-    if (! isExistingFile (file))
-        return false;
-
     const auto root = readPresetDocument (file);
     if (root == nullptr)
         return false;
@@ -180,9 +176,6 @@ juce::String checkPresetWriteTarget (const juce::File& target)
 
 bool rewritePresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags)
 {
-    if (! isExistingFile (file))
-        return false;
-
     const auto root = readPresetDocument (file);
     if (root == nullptr)
         return false;

@@ -2,6 +2,7 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
 #include "platform/FileRenames.h"
+#include "platform/Trash.h"
 
 bool renamePresetFile (const juce::File& from, const juce::File& to)
 {
@@ -19,6 +20,11 @@ bool renamePresetFile (const juce::File& from, const juce::File& to)
             && platform::renameSameEntry (from, to);
 
     return platform::renameNoReplace (from, to);
+}
+
+bool movePresetToTrash (const juce::File& presetOrFolder)
+{
+    return isInsidePresetBank (presetOrFolder) && platform::moveToTrash (presetOrFolder);
 }
 
 void countFolderContents (const juce::File& folder, int& presets, int& others)

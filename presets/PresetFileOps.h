@@ -8,6 +8,10 @@
 // Identical paths succeed without touching the disk.
 bool renamePresetFile (const juce::File& from, const juce::File& to);
 
+// Moves a preset or a folder of the bank to the user's trash, from where it
+// can be put back. Refuses anything outside the bank and the bank root.
+bool movePresetToTrash (const juce::File& presetOrFolder);
+
 // Counts the files below a folder, recursively, hidden ones and links to
 // folders left out: presets (".K36Preset", any letter case) and others.
 // Both are 0 when the folder does not exist.

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "engine/K36Engine.h"
 #include "engine/AmpModel.h"
-#include "engine/SampleDelay.h"
+#include "engine/K36Engine.h"
 #include "engine/SpeakerLoad.h"
-
-using SpeakerLoad = k36e::SpeakerLoad;
-using AmpModel = k36e::AmpModel;
-using SampleDelay = k36e::SampleDelay;
 
 // Everything one channel's render owns: the tone engine with its two fade
 // copies, the loudspeaker load with the copy the amplifier crossfade uses,
@@ -28,9 +23,9 @@ struct ChannelDsp
     // True when the shelf fade started after the era fade: the newest fade mixes in first.
     bool shelfFadeIsNewer = false;
 
-    SpeakerLoad load;
-    SpeakerLoad loadFade;
-    AmpModel amp;
+    k36e::SpeakerLoad load;
+    k36e::SpeakerLoad loadFade;
+    k36e::AmpModel amp;
 
     int ampCrossfadeCounter = 0;
     int ampLoadStep = 1;            // the load step the amplifier path last ran on

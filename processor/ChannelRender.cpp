@@ -5,19 +5,9 @@
 namespace
 {
     constexpr double silenceThreshold = 0.00031622776601683794;   // -70 dB
-    constexpr double ampDriveScale = 5.45339411;
-    constexpr double ampOutputScale = 0.05773502692;
-
-    // Level of the amplifier path per Load step, so the steps sit near the plain load's level.
-    constexpr double ampStepScale[] { 1.0, 1.0, 0.6337210741, 0.4026212906, 0.2568174492, 0.1648372888 };
-
-    double ampScaleForStep (int step) noexcept
-    {
-        return ampStepScale[juce::jlimit (1, 5, step)];
-    }
 
     // A load step change that waits for the fade takes effect at once instead.
-    void takePendingStepNow (SpeakerLoad& load) noexcept
+    void takePendingStepNow (k36e::SpeakerLoad& load) noexcept
     {
         load.pending = false;
         load.applyLoadStep();
@@ -36,13 +26,13 @@ bool PluginProcessor::isAmpRunning() const noexcept
     return ampRateOk || isNonRealtime();
 }
 
-double PluginProcessor::ampPath (ChannelDsp& ch, SpeakerLoad& load, int step, double y, bool ownLoad) noexcept
+double PluginProcessor::ampPath (ChannelDsp& ch, k36e::SpeakerLoad& load, int step, double y, bool ownLoad) noexcept
 {
-    const auto [openVoltage, sourceResistance] = load.theveninView();
-    ch.amp.theveninVoltage = openVoltage;
-    ch.amp.theveninResistance = sourceResistance;
+    const auto source = load.theveninView();
+    ch.amp.theveninVoltage = source.openVoltage;
+    ch.amp.theveninResistance = source.resistance;
 
-    const double a = ch.amp.processSample (y * ampDriveScale);
+    const double a = ch.amp.processSample (y * k36e::AmpModel::driveGain);
     load.driveVoltage (a);
 
     if (ownLoad)
@@ -62,7 +52,7 @@ double PluginProcessor::ampPath (ChannelDsp& ch, SpeakerLoad& load, int step, do
         }
     }
 
-    return -a * ampOutputScale * ampScaleForStep (step);
+    return -a * k36e::AmpModel::outputGain * k36e::AmpModel::outputScaleForLoadStep (step);
 }
 
 double PluginProcessor::renderWetJob (WetJob& job) noexcept

@@ -5,6 +5,7 @@
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
 #include "engine/LoudnessMatcher.h"
+#include "engine/SampleDelay.h"
 #include "midi/MidiMap.h"
 #include "processor/ChannelDsp.h"
 #include "processor/ChannelModeMachine.h"
@@ -241,7 +242,7 @@ private:
                          double& postTrimSum, double (&peaks)[2]) noexcept;
     void updateMeters (const juce::AudioBuffer<float>&, int numChannels, int numSamples,
                        double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
-    double ampPath (ChannelDsp&, SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
+    double ampPath (ChannelDsp&, k36e::SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
     void ensureBlockCapacity (int numSamples);
 
@@ -282,7 +283,7 @@ private:
     ChannelModeMachine modeMachine;
     double isolatePosition = 0.0;
     double isolateStep = 1.0;
-    SampleDelay untouchedDelay;
+    k36e::SampleDelay untouchedDelay;
 
     // Block buffers.
     juce::AudioBuffer<float> dryCopy;

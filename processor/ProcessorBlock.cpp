@@ -9,9 +9,6 @@ namespace
         const double meanSquare = sumOfSquares / juce::jmax (1.0, count);
         return (float) (10.0 * std::log10 (juce::jmax (1.0e-10, meanSquare)));
     }
-
-    // The feedback of the power amplifier per Load step: 0, -4, -8, -12, -16 dB.
-    constexpr double ampFeedbackForStep[] { 1.0, 1.0, 0.6309573445, 0.3981071706, 0.2511886432, 0.1584893192 };
 }
 
 void PluginProcessor::ensureBlockCapacity (int numSamples)
@@ -69,7 +66,7 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
 
     if (ampRequested && ! channels.empty() && channels.front().load.loadStep >= 1)
     {
-        const double feedback = ampFeedbackForStep[juce::jlimit (1, 5, channels.front().load.loadStep)];
+        const double feedback = k36e::AmpModel::feedbackScaleForLoadStep (channels.front().load.loadStep);
         for (auto& ch : channels)
             ch.amp.feedbackScale = feedback;
     }

@@ -19,7 +19,7 @@ namespace
         return samples < 1.0 ? 1.0 : 1.0 / samples;
     }
 
-    void prepareLoad (SpeakerLoad& load, double rate) noexcept
+    void prepareLoad (k36e::SpeakerLoad& load, double rate) noexcept
     {
         load.sampleRate = rate;
         load.fadeStep = 1.0 / (rate * 0.015);

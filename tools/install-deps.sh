@@ -14,6 +14,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # text in rendered images, and a display for GUI tests
     fonts-dejavu-core fontconfig-config xvfb xauth openbox
+    # a real DAW for the host tests (headless Ardour 7 with VST3)
+    ardour
 )
 
 sudo_cmd=()

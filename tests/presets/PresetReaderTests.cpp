@@ -215,6 +215,17 @@ TEST_F (PresetReader, RefusesBrokenFramesAndLeavesTheRecord)
         huge = k36test::makeFrame (padded);
     }
 
+    // A multi-byte sequence cut short by a zero byte: refused before the
+    // framework's parser can step over the zero and past the text.
+    juce::MemoryBlock brokenUtf8;
+    {
+        const char text[] = "<K36><PARAM id=\"bass\" value=\"1\"/><PARAM \xe7\0 id=\"x\"/></K36>";
+        juce::MemoryOutputStream out (brokenUtf8, false);
+        out.write ("VC2!", 4);
+        out.writeInt ((int) sizeof (text) - 1);
+        out.write (text, sizeof (text));
+    }
+
     struct Case { const char* what; juce::MemoryBlock bytes; bool accepted; };
     const Case cases[] = {
         { "whole",                        whole,                                           true  },
@@ -228,6 +239,7 @@ TEST_F (PresetReader, RefusesBrokenFramesAndLeavesTheRecord)
         { "wrong magic",                  wrongMagic,                                      false },
         { "plain XML",                    juce::MemoryBlock (xml.toRawUTF8(), xml.getNumBytesAsUTF8()), false },
         { "above the size limit",         huge,                                            false },
+        { "broken UTF-8",                 brokenUtf8,                                      false },
     };
 
     const auto file = bankFile ("Frame.K36Preset");

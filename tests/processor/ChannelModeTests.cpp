@@ -167,3 +167,32 @@ TEST (ChannelModes, MonoAndSurroundBusesRenderEveryChannelAsStereoWould)
         }
     }
 }
+
+TEST (ChannelModes, AResetRequestSnapsTheNextBlockToTheRequestedMode)
+{
+    k36test::ProcessorRig rig (48000.0, 64);
+    rig.run (k36test::makeSine (2, 640, 48000.0));
+
+    rig.set (ParamIDs::chanmode, (float) Mode::modeLeft);
+    rig->reset();
+    EXPECT_EQ (rig->effectiveChannelMode.load(), Mode::modeStereo) << "reset only raises a flag";
+
+    rig.run (k36test::makeSine (2, 64, 48000.0));
+    EXPECT_EQ (rig->effectiveChannelMode.load(), Mode::modeLeft);
+    EXPECT_EQ (rig->getChannelModeMachine().getState(), State::idle);
+}
+
+TEST (Isolate, FollowsTheTreeAtPreparationAndTheTimerClearsAStaleTreeFlag)
+{
+    k36test::ProcessorRig rig;
+    rig->apvts.state.setProperty ("isol", true, nullptr);
+    rig.prepare();
+    EXPECT_TRUE (rig->isolateOn.load());
+
+    rig->isolateOn = false;
+    rig->timerCallback();
+    EXPECT_FALSE ((bool) rig->apvts.state.getProperty ("isol"));
+
+    rig->setIsolate (true);
+    EXPECT_TRUE ((bool) rig->apvts.state.getProperty ("isol"));
+}

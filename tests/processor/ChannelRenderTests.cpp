@@ -123,6 +123,16 @@ TEST (Amplifier, DoesNotRunWithoutALoadStepOrInAPartMode)
     rig.run (k36test::makeSine (2, 960, rate));
     EXPECT_FALSE (rig->isAmpRunning());
 
+    // Hovering over Load with the audition keys takes the loudspeaker and the amplifier out.
+    rig.set (ParamIDs::chanmode, 0.0f);
+    rig.prepare();
+    rig.run (k36test::makeSine (2, 960, rate));
+    EXPECT_TRUE (rig->isAmpRunning());
+    rig->auditionMask = PluginProcessor::auditionLoad;
+    EXPECT_FALSE (rig->isAmpRunning());
+    rig.run (k36test::makeSine (2, 960, rate));
+    EXPECT_EQ (rig->getChannelDsp (0).load.loadStep, 0);
+
     // Above 100 kHz the amplifier runs only when rendering offline.
     k36test::ProcessorRig fast (192000.0, 512);
     fast.set (ParamIDs::amp, 1.0f);
@@ -171,6 +181,16 @@ TEST (BlockProcessing, BadInputAndOddBlocksKeepTheOutputFiniteAndTheProcessorWor
         EXPECT_TRUE (std::isfinite (rig->meterOutputDb.load())) << c.what;
         EXPECT_GT (rig->meterOutputDb.load(), -60.0f) << c.what;
     }
+}
+
+TEST (BlockProcessing, ABlockBeforeAnyPreparationPassesTheAudioUntouched)
+{
+    PluginProcessor p;
+    auto buffer = k36test::makeSine (2, 256, rate);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (k36test::maxDelayedDifference (buffer, 0, input, 0, 0, 0), 0.0);
 }
 
 TEST (BlockProcessing, SilenceReadsMinusOneHundredOnEveryMeter)
@@ -224,4 +244,31 @@ TEST (BlockProcessing, NoAllocationAtThePreparedBlockSize)
         }
         EXPECT_EQ (counter.count(), 0u) << "mode " << mode;
     }
+}
+
+TEST (Lamps, HeadroomAndOverdriveLampsRiseWithAHotSignalAndFallInSilence)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    rig.set (ParamIDs::load, 3.0f);
+    rig.set (ParamIDs::amp, 1.0f);
+    rig.set (ParamIDs::input, 6.0f);
+    rig.prepare();
+
+    rig.run (k36test::makeSine (2, 9600, rate, 300.0, 0.5f));
+    const float lit = rig->headroomLamps[0].load();
+    EXPECT_GT (lit, 0.1f);
+    EXPECT_GT (rig->headroomLamps[1].load(), 0.0f);
+
+    rig.run (k36test::makeSilence (2, 480));
+    const bool overdrivenBefore = rig->ampOverdriven.load();
+
+    // The headroom lamps decay over 60 ms; the overdrive lamp holds 150 ms after
+    // the amplifier's last overdriven sample, and a driven amplifier takes a
+    // moment to recover from blocking.
+    rig.run (k36test::makeSilence (2, 4800));
+    EXPECT_LT (rig->headroomLamps[0].load(), lit * 0.2f);
+    EXPECT_TRUE (rig->ampOverdriven.load() || ! overdrivenBefore);
+
+    rig.run (k36test::makeSilence (2, 24000));
+    EXPECT_FALSE (rig->ampOverdriven.load());
 }

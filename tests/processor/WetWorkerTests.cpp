@@ -58,6 +58,19 @@ namespace
         int operator[] (Event e) const { return counts[(int) e].load(); }
         void add (Event e)             { counts[(int) e].fetch_add (1); }
     };
+
+    // Counts events and lets every split block wait for its worker, so a
+    // loaded machine cannot make a block late.
+    std::function<void (Event)> countingHook (EventCounts& events, const PluginProcessor& p)
+    {
+        return [&events, &p] (Event e)
+        {
+            events.add (e);
+            if (e == Event::channelOneRendered)
+                while (! p.isWetWorkerIdle())
+                    juce::Thread::yield();
+        };
+    }
 }
 
 TEST (WetWorker, SplitsOnlyStereoRealTimeAmpBlocksWithinThePreparedSize)
@@ -93,7 +106,7 @@ TEST (WetWorker, SplitsOnlyStereoRealTimeAmpBlocksWithinThePreparedSize)
         ASSERT_TRUE (rig->isWetWorkerStarted()) << c.what;
 
         EventCounts events;
-        rig->wetWorkerTestHook = [&] (Event e) { events.add (e); };
+        rig->wetWorkerTestHook = countingHook (events, *rig);
         rig->setNonRealtime (c.offline);
         rig.set (ParamIDs::chanmode, c.chanMode);
         rig.set (ParamIDs::amp, c.amp);
@@ -259,7 +272,7 @@ TEST (WetWorker, PreparingKeepsTheThreadUnlessTheRateOrBlockSizeChanges)
 
     // The restarted thread takes jobs.
     EventCounts events;
-    rig->wetWorkerTestHook = [&] (Event e) { events.add (e); };
+    rig->wetWorkerTestHook = countingHook (events, *rig);
     ampOnAtLoad (rig);
     for (int b = 0; b < 3; ++b)
         processOne (*rig, k36test::makeSine (2, 256, 44100.0));

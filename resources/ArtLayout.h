@@ -1,0 +1,48 @@
+#pragma once
+
+// Where the artwork puts things, in the 1818 x 990 pixel space of the
+// background image. The editor places its widgets on these rectangles and the
+// generator draws the scales, plates and bezels around them, so both read them
+// from here.
+
+namespace k36art
+{
+    struct ArtRect
+    {
+        float x, y, w, h;
+
+        constexpr float centreX() const noexcept { return x + w * 0.5f; }
+        constexpr float centreY() const noexcept { return y + h * 0.5f; }
+        constexpr float right() const noexcept   { return x + w; }
+        constexpr float bottom() const noexcept  { return y + h; }
+    };
+
+    inline constexpr float artWidth = 1818.0f;
+    inline constexpr float artHeight = 990.0f;
+
+    // Knob faces: the film strip's frame lands exactly here at full size.
+    inline constexpr ArtRect bassKnobFace    { 110.0f, 719.0f, 123.0f, 123.0f };
+    inline constexpr ArtRect trebleKnobFace  { 324.0f, 718.0f, 123.0f, 124.0f };
+    inline constexpr ArtRect shelfKnobFace   { 544.0f, 695.0f, 156.0f, 157.0f };
+    inline constexpr ArtRect sourceKnobFace  { 1016.0f, 665.0f, 213.0f, 213.0f };
+    inline constexpr ArtRect inputKnobFace   { 1371.0f, 719.0f, 123.0f, 123.0f };
+    inline constexpr ArtRect outputKnobFace  { 1582.0f, 718.0f, 123.0f, 124.0f };
+
+    // The In/Out switch (logical 381.5, 332.5, 79 x 131, doubled) and the amplifier lamp (logical 737, 342.5, 10 x 10).
+    inline constexpr ArtRect powerSwitchArea { 763.0f, 665.0f, 158.0f, 262.0f };
+    inline constexpr ArtRect inputLampArea   { 1474.0f, 685.0f, 20.0f, 20.0f };
+
+    // The shelf-type symbol under the Shelf knob and the status line at the bottom.
+    inline constexpr ArtRect shelfSymbolArea { 548.0f, 870.0f, 147.0f, 20.0f };
+    inline constexpr ArtRect statusStrip     { 107.0f, 923.0f, 1604.0f, 56.0f };
+
+    // The hover zones over the two valves (logical 325, 45 and 425, 47.5, each 90 x 185, doubled).
+    inline constexpr ArtRect leftValveZone   { 650.0f, 90.0f, 180.0f, 370.0f };
+    inline constexpr ArtRect rightValveZone  { 850.0f, 95.0f, 180.0f, 370.0f };
+
+    // The dark band under the top row of buttons (31 logical units).
+    inline constexpr float topBandHeight = 62.0f;
+
+    // The valve glows and overlays cover the top 512 rows.
+    inline constexpr float valveArtHeight = 512.0f;
+}

@@ -1,0 +1,72 @@
+#include "tests/editor/EditorTestHelpers.h"
+
+namespace k36test
+{
+    juce::MouseEvent mouseEvent (juce::Component& target, juce::ModifierKeys mods, juce::Point<float> position, int clicks)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &target, &target, now, position, now, clicks, false);
+    }
+
+    juce::Image paintToImage (juce::Component& component)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, true);
+        return image;
+    }
+
+    juce::Image paintToImage (juce::Component& component, int width, int height)
+    {
+        component.setSize (width, height);
+        return paintToImage (component);
+    }
+
+    juce::Colour pixelAt (const juce::Image& image, int x, int y)
+    {
+        return image.getPixelAt (x, y);
+    }
+
+    bool coloursClose (juce::Colour a, juce::Colour b, int tolerance)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+    }
+
+    juce::Colour frameColour (int frame)
+    {
+        return juce::Colour ((juce::uint8) (frame & 0xff), (juce::uint8) (255 - (frame & 0xff)), (juce::uint8) 40);
+    }
+
+    juce::Image makeNumberedStrip (int width, int frameHeight, int frames)
+    {
+        juce::Image strip (juce::Image::ARGB, width, frameHeight * frames, true, juce::SoftwareImageType());
+        juce::Graphics g (strip);
+
+        for (int i = 0; i < frames; ++i)
+        {
+            g.setColour (frameColour (i));
+            g.fillRect (0, i * frameHeight, width, frameHeight);
+        }
+
+        return strip;
+    }
+
+    OnDesktop::OnDesktop (juce::Component& c)
+        : component (c)
+    {
+        component.setVisible (true);
+
+        if (windowManagerIsRunning())
+            component.addToDesktop (0);
+    }
+
+    OnDesktop::~OnDesktop()
+    {
+        if (component.isOnDesktop())
+            component.removeFromDesktop();
+    }
+}

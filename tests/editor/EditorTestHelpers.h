@@ -1,0 +1,59 @@
+#pragma once
+
+// Helpers for editor tests without a person at the screen: mouse events made
+// by hand, components painted into images, pixels read back, and test film
+// strips whose frames say which frame they are.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace k36test
+{
+    namespace Mods
+    {
+        inline const juce::ModifierKeys left  { juce::ModifierKeys::leftButtonModifier };
+        inline const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+
+        inline juce::ModifierKeys leftWith (int extraFlags) { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | extraFlags); }
+    }
+
+    // A mouse event on a component at a local position, as the framework would deliver it.
+    juce::MouseEvent mouseEvent (juce::Component& target, juce::ModifierKeys mods,
+                                 juce::Point<float> position = { 4.0f, 4.0f }, int clicks = 1);
+
+    // Paints a component and its children at its current size into a new ARGB image (scale 1).
+    juce::Image paintToImage (juce::Component& component);
+
+    // Sizes a component, then paints it.
+    juce::Image paintToImage (juce::Component& component, int width, int height);
+
+    juce::Colour pixelAt (const juce::Image& image, int x, int y);
+
+    // Blends may differ by a rounding step between the renderer and Colour's own maths.
+    bool coloursClose (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+    // A vertical strip of frames, frame i filled with the colour frameColour (i).
+    juce::Image makeNumberedStrip (int width, int frameHeight, int frames);
+    juce::Colour frameColour (int frame);
+
+    // True when an X display with a window manager is there. JUCE's window code needs one:
+    // on a bare Xvfb it fails on atoms only a window manager creates.
+    bool windowManagerIsRunning();
+
+    // Puts a component on the desktop so that the framework treats it as showing: buttons
+    // only react to the mouse then. Without a window manager it stays off the desktop and
+    // isShowing() is false, so the test can skip.
+    class OnDesktop
+    {
+    public:
+        explicit OnDesktop (juce::Component& component);
+        ~OnDesktop();
+
+        bool isShowing() const { return component.isShowing(); }
+
+    private:
+        juce::Component& component;
+        JUCE_DECLARE_NON_COPYABLE (OnDesktop)
+    };
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "engine/ValveModels.h"
+#include "tests/engine/EngineTestHelpers.h"
+
+using namespace k36test;
+
+TEST (ValveOperatingPoint, BisectionsSettleOnASelfConsistentCurrent)
+{
+    struct Case { Era era; double supply, cathodeOhms; };
+
+    for (const auto c : { Case { Era::y1952, 250.0, 560.0 }, Case { Era::y1957Alt, 300.0, 820.0 }, Case { Era::y1957, 300.0, 820.0 } })
+    {
+        k36e::K36Engine e;
+        e.era = c.era;
+        e.updateOperatingPoint();
+
+        EXPECT_EQ (e.baseSupply, c.supply);
+        EXPECT_EQ (e.supply, c.supply);
+        EXPECT_GT (e.restCurrent, 1e-4);
+        EXPECT_GE (e.plateSwing, 1.0);
+
+        if (c.era == Era::y1957)
+        {
+            EXPECT_NEAR (k36e::triodeModel (e.restVgk, e.restVpk).plateCurrent, e.restCurrent, 1e-15);
+            EXPECT_DOUBLE_EQ (e.restVgk, -e.restCurrent * 820.0);
+            EXPECT_DOUBLE_EQ (e.restVpk, 300.0 - e.restCurrent * 68820.0);
+            EXPECT_DOUBLE_EQ (e.restPlate, e.restCurrent * 820.0 + e.restVpk);
+            EXPECT_EQ (e.restBias, 0.0);
+        }
+        else
+        {
+            const auto bias = k36e::pentode::restControlVoltage (c.supply, e.restCurrent, c.cathodeOhms);
+            EXPECT_DOUBLE_EQ (e.restBias, bias);
+            EXPECT_NEAR (k36e::pentode::cathodeCurrent (bias), e.restCurrent, 1e-15);
+            EXPECT_DOUBLE_EQ (e.restPlate, c.supply - 0.773 * e.restCurrent * 68000.0);
+        }
+    }
+}
+
+TEST (ValveOperatingPoint, EraChangesSetTheSupplyOnlyWhenItDiffers)
+{
+    k36e::K36Engine e;
+    e.setEra (Era::y1957Alt);
+    EXPECT_EQ (e.baseSupply, 300.0);
+    EXPECT_EQ (e.supply, 300.0);
+
+    // A drifted supply survives a change between the two 300 V eras...
+    e.supply = 290.0;
+    e.setEra (Era::y1957);
+    EXPECT_EQ (e.baseSupply, 300.0);
+    EXPECT_EQ (e.supply, 290.0);
+
+    // ...and the operating point is computed at it.
+    k36e::K36Engine undrifted;
+    undrifted.setEra (Era::y1957);
+    EXPECT_LT (e.restCurrent, undrifted.restCurrent);
+
+    e.setEra (Era::y1952);
+    EXPECT_EQ (e.baseSupply, 250.0);
+    EXPECT_EQ (e.supply, 250.0);
+}
+
+TEST (TriodeModel, CutOffAndEdgeCasesGiveZeros)
+{
+    for (const double vpk : { 0.0, -10.0 })
+    {
+        const auto t = k36e::triodeModel (-1.0, vpk);
+        EXPECT_EQ (t.plateCurrent, 0.0);
+        EXPECT_EQ (t.dIdVgk, 0.0);
+        EXPECT_EQ (t.dIdVpk, 0.0);
+    }
+
+    // Deep cut-off: the soft-plus underflows to zero.
+    const auto t = k36e::triodeModel (-500.0, 100.0);
+    EXPECT_EQ (t.plateCurrent, 0.0);
+    EXPECT_EQ (t.dIdVgk, 0.0);
+    EXPECT_EQ (t.dIdVpk, 0.0);
+}
+
+TEST (TriodeModel, SlopesAreTheDerivativesOfTheCurrent)
+{
+    struct Point { double vgk, vpk; };
+
+    // a = 30, where the soft-plus switches to its linear form, at vpk = 100.
+    const auto vgkAt30 = (30.0 / 213.3801 - 0.013123617918987907) * std::sqrt (100.0 * 100.0 + 5384.84);
+
+    for (const auto pt : { Point { -2.0, 200.0 }, Point { -0.5, 150.0 }, Point { -4.0, 280.0 }, Point { 0.0, 60.0 },
+                           Point { vgkAt30 - 0.01, 100.0 }, Point { vgkAt30 + 0.01, 100.0 } })
+    {
+        const auto t = k36e::triodeModel (pt.vgk, pt.vpk);
+        const auto h = 1e-5;
+        const auto dVgk = (k36e::triodeModel (pt.vgk + h, pt.vpk).plateCurrent - k36e::triodeModel (pt.vgk - h, pt.vpk).plateCurrent) / (2 * h);
+        const auto dVpk = (k36e::triodeModel (pt.vgk, pt.vpk + h).plateCurrent - k36e::triodeModel (pt.vgk, pt.vpk - h).plateCurrent) / (2 * h);
+
+        EXPECT_GT (t.plateCurrent, 0.0);
+        EXPECT_NEAR (t.dIdVgk, dVgk, 1e-6 * std::abs (dVgk)) << pt.vgk << ", " << pt.vpk;
+        EXPECT_NEAR (t.dIdVpk, dVpk, 1e-5 * std::abs (dVpk)) << pt.vgk << ", " << pt.vpk;
+    }
+}
+
+TEST (TriodeModel, SoftPlusSwitchOverIsContinuous)
+{
+    // a = 30 exactly at this grid voltage for vpk = 100.
+    const auto vgkAt30 = (30.0 / 213.3801 - 0.013123617918987907) * std::sqrt (100.0 * 100.0 + 5384.84);
+    const auto below = k36e::triodeModel (vgkAt30 - 1e-9, 100.0);
+    const auto above = k36e::triodeModel (vgkAt30 + 1e-9, 100.0);
+
+    // The two points are 2e-9 V apart, which alone moves the values by about 1e-10.
+    EXPECT_NEAR (above.plateCurrent, below.plateCurrent, 1e-9 * below.plateCurrent);
+    EXPECT_NEAR (above.dIdVgk, below.dIdVgk, 1e-9 * below.dIdVgk);
+    EXPECT_NEAR (above.dIdVpk, below.dIdVpk, 1e-9 * std::abs (below.dIdVpk));
+}
+
+TEST (PentodeLaw, DeviationAndSlopeAroundRest)
+{
+    k36e::K36Engine e;
+    e.updateOperatingPoint();
+
+    double slope;
+    EXPECT_NEAR (k36e::pentode::plateCurrentDeviation (e.restBias, e.restCurrent, 0.0, slope), 0.0, 1e-15);
+
+    for (const double vgk : { -1.0, -0.2, 0.0, 0.4, 3.0 })
+    {
+        const auto h = 1e-6;
+        double unused;
+        const auto numeric = (k36e::pentode::plateCurrentDeviation (e.restBias, e.restCurrent, vgk + h, unused)
+                              - k36e::pentode::plateCurrentDeviation (e.restBias, e.restCurrent, vgk - h, unused)) / (2 * h);
+        k36e::pentode::plateCurrentDeviation (e.restBias, e.restCurrent, vgk, slope);
+        EXPECT_NEAR (slope, numeric, 1e-7 * numeric) << vgk;
+    }
+
+    // Cut off below zero control voltage: the whole rest current is gone, no slope.
+    EXPECT_DOUBLE_EQ (k36e::pentode::plateCurrentDeviation (e.restBias, e.restCurrent, -e.restBias - 0.1, slope),
+                      -0.773 * e.restCurrent);
+    EXPECT_EQ (slope, 0.0);
+}

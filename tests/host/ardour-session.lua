@@ -1,0 +1,68 @@
+-- A headless Ardour session with the plug-in on a stereo track fed by the
+-- dummy backend's sine: the plug-in loads, shows its parameters, Bass moves
+-- the level, and the bypass gives the track's dry level back.
+-- Run by ardour-session.sh, which scans the bundle into Ardour's cache first.
+
+local failures = 0
+local function check (ok, what)
+    print ((ok and "ok      " or "FAILED  ") .. what)
+    if not ok then failures = failures + 1 end
+end
+
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+backend:set_device_name ("Sine Wave")
+backend:set_sample_rate (48000)
+
+local session = create_session (os.getenv ("HOME") .. "/session", "k36", 48000)
+assert (session, "no session")
+
+local track = session:new_audio_track (2, 2, nil, 1, "Tone", ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true):front ()
+track:input ():disconnect_all (nil)
+track:input ():audio (0):connect ("system:capture_1")
+track:input ():audio (1):connect ("system:capture_2")
+track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+
+-- Peak level of the track's left channel once the meter has settled.
+local function level ()
+    ARDOUR.LuaAPI.usleep (1500000)
+    return track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
+end
+
+local dry = level ()
+check (dry > -40, string.format ("the sine reaches the track (%.1f dBFS)", dry))
+
+local plugin = ARDOUR.LuaAPI.new_plugin (session, "K36 Orlecant", ARDOUR.PluginType.VST3, "")
+check (not plugin:isnil (), "Ardour finds the VST3 plug-in")
+if plugin:isnil () then close_session () os.exit (1) end
+check (track:add_processor_by_index (plugin, 0, nil, true) == 0, "inserted on the track")
+
+-- Ardour lists the automatable parameters and the wrapper's bypass; Match,
+-- Amp and Channel Mode are not automatable, so it leaves those out.
+local expected = { "Bass", "Treble", "Shelf", "Source Ohms", "Input dB", "Output dB", "In/Out", "Load", "Circuit", "Bypass" }
+local insert = plugin:to_insert ()
+local hosted = insert:plugin (0)
+local names = {}
+for i = 0, hosted:parameter_count () - 1 do
+    local _, descriptor = hosted:get_parameter_descriptor (hosted:nth_parameter (i, true), ARDOUR.ParameterDescriptor ())
+    names[#names + 1] = descriptor[2].label
+end
+check (table.concat (names, ", ") == table.concat (expected, ", "), "parameters: " .. table.concat (names, ", "))
+
+local bass = 0
+for i, name in ipairs (names) do if name == "Bass" then bass = i - 1 end end
+
+ARDOUR.LuaAPI.set_processor_param (plugin, bass, 1.0)
+local boosted = level ()
+ARDOUR.LuaAPI.set_processor_param (plugin, bass, 0.0)
+local cut = level ()
+check (boosted - cut > 2.0, string.format ("Bass moves the level (%.1f dB at full boost, %.1f dB at full cut)", boosted, cut))
+
+insert:enable (false)
+local bypassed = level ()
+check (not insert:enabled (), "bypass engaged")
+check (math.abs (bypassed - dry) < 0.5, string.format ("bypass gives the dry level back (%.1f dB, dry %.1f dB)", bypassed, dry))
+
+close_session ()
+print (failures == 0 and "all checks passed" or (failures .. " checks failed"))
+os.exit (failures == 0 and 0 or 1)
