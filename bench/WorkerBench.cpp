@@ -2,8 +2,8 @@
 
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
+#include "bench/ProcessorBenchSupport.h"
 
-#include <cmath>
 
 // processBlock with the amplifier on at Load 2.5, stereo, 512 samples at
 // 48 kHz: once with channel 0 on the wet worker (real time) and once with
@@ -14,25 +14,17 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
 
-    void setPlain (PluginProcessor& p, const juce::String& id, float value)
-    {
-        auto* param = p.apvts.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
-
     void runAmpBlocks (benchmark::State& state, bool split)
     {
         PluginProcessor processor;
-        setPlain (processor, ParamIDs::amp, 1.0f);
-        setPlain (processor, ParamIDs::load, 3.0f);
+        k36bench::setPlain (processor, ParamIDs::amp, 1.0f);
+        k36bench::setPlain (processor, ParamIDs::load, 3.0f);
         processor.setNonRealtime (! split);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
 
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                source.setSample (c, i, 0.25f * (float) std::sin (0.037 * i * (1 + c)) + 0.1f * (float) std::sin (0.0041 * i));
+        const auto source = k36bench::makeSourceBlock (blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
 
         juce::MidiBuffer midi;
 
