@@ -49,7 +49,8 @@ bool PluginProcessor::refreshMatchCurve()
     displayEngine.setEra (eraForCircuitIndex (circuit));
 
     const double loadOhms = k36e::SpeakerLoad::ohmsForLoadStep (loadStep);
-    const bool highRate = rateOrDefault() > AmpResponseTables::lowRateLimit;
+    // The matcher's rate is set under the same lock as this refresh runs under.
+    const bool highRate = loudnessMatcher.sampleRate > AmpResponseTables::lowRateLimit;
     const k36e::SpeakerModel speaker;
 
     double* curve = loudnessMatcher.idleCurve();
