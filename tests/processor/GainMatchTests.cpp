@@ -91,6 +91,8 @@ struct HandOverCase
     int cyclesPerBlock;
 };
 
+void PrintTo (const HandOverCase& c, std::ostream* os) { *os << "+" << c.matchDb << " dB"; }
+
 class GainMatchHandOver : public testing::TestWithParam<HandOverCase> {};
 
 TEST_P (GainMatchHandOver, MovesTheMatchGainIntoOutputDbWithoutALevelJump)
@@ -302,6 +304,8 @@ namespace
         float bass, treble, load;
         bool amp;
     };
+
+    void PrintTo (const LoudnessCase& c, std::ostream* os) { *os << c.name; }
 
     // Pink noise (a music-like spectrum) from a fixed seed, kept inside the
     // audio band the matcher analyses (20 Hz .. 20 kHz at 48 kHz).
