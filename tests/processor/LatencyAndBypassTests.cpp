@@ -117,3 +117,23 @@ TEST (InOut, OffGivesTheInputDelayedByTheLatencyAfterItsFade)
         EXPECT_GT (k36test::maxDelayedDifference (output, c, input, c, 91, 91), 1e-3) << "the fade itself is not instant";
     }
 }
+
+TEST (Bypass, AResetRequestKeepsTheDelayLineSoTheStreamStaysContinuous)
+{
+    k36test::ProcessorRig rig (48000.0, 100);
+    const auto input = k36test::makeSine (2, 2000, 48000.0, 700.0);
+    auto output = input;
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.getNumSamples(); start += 100)
+    {
+        if (start == 1000)
+            rig->reset();
+
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 100);
+        rig->processBlockBypassed (block, midi);
+    }
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (k36test::maxDelayedDifference (output, c, input, c, 91, 0), 0.0);
+}
