@@ -69,6 +69,7 @@ namespace k36e
         idleCount = 0;
 
         sensitivityValid = false;
+        driftValid = false;
         lastInput = 0.0;
 
         if (! std::isfinite (derivativeEstimate))
@@ -107,17 +108,32 @@ namespace k36e
 
         evaluationCount = 0;
         residualTolerance = std::max (4e-8 * std::abs (primaryVoltage), 1e-7);
+        inverseResidualTolerance = 1.0 / residualTolerance;
+
+        const auto linearised = sensitivityValid;
+        const auto expected = linearised ? linearPrediction (u) : Point {};
 
         if (! solveNewton (u, predict (u)))
             solveScalar (u);
 
         const auto& s = solution;
 
+        // The count only has to change for the processor to notice; it wraps rather
+        // than overflow after days of overdrive.
         if (s.driverOut - s.z > 0.0 || s.y - s.z > 0.0 || s.plateCurrentA < 1.0 || s.plateCurrentB < 1.0)
-            ++overdriveCount;
+            overdriveCount = static_cast<int32_t> (static_cast<uint32_t> (overdriveCount) + 1u);
 
         updateState();
         lastInput = u;
+
+        driftValid = linearised && sensitivityValid;
+
+        if (driftValid)
+        {
+            drift[0] = primaryVoltage - expected.x;
+            drift[1] = inverterOut - expected.y;
+            drift[2] = outputCathode - expected.z;
+        }
 
         const auto out = primaryVoltage / turnsRatio;
 

@@ -20,9 +20,19 @@ namespace k36e
         Units inside the model: volts, milliamperes, kilohms where a resistance
         multiplies a current, seconds, tesla, ampere-turns per metre.
 
-        The caller writes theveninVoltage and theveninResistance (the loudspeaker
-        as seen from the secondary) before each sample and feedbackScale once
-        per block; see processSample for the whole sequence.
+        The caller writes feedbackScale once per block and, per sample, runs the
+        AMP path on a SpeakerLoad:
+
+            const auto view = load.theveninView();
+            amp.theveninVoltage = view.openVoltage;
+            amp.theveninResistance = view.resistance;
+            const auto v = amp.processSample (sample * AmpModel::driveGain);
+            load.driveVoltage (v);
+            out = -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
+
+        After 2048 silent samples near rest the model freezes and returns the rest
+        output without computing, until the drive reaches 1e-7 again. A
+        non-finite drive or result returns the model to rest and yields 0.
     */
     struct AmpModel
     {
@@ -44,7 +54,7 @@ namespace k36e
         /** The feedback amount of a Load step (0, -4, -8, -12, -16 dB for steps 1 .. 5). */
         static double feedbackScaleForLoadStep (int step) noexcept;
 
-        /** The level that lines the amplifier path up with the plain load path at a Load step. */
+        /** The level that lines the amplifier path up with the plain load path at a Load step (1 .. 5). */
         static double outputScaleForLoadStep (int step) noexcept;
 
         AmpModel() noexcept;
@@ -71,6 +81,12 @@ namespace k36e
             double residualByInput[3] {};
             double norm = 0.0;
 
+            // Partials behind the predictor (see Linearisation)
+            double residualByDriverOut[3] {};
+            double driverOutByInput = 0.0, driverOutByPlate = 0.0;
+            double inverterOutByPlate = 0.0, inverterOutByGrid = 0.0;
+            double coreSlope = 0.0, loadSlope = 0.0;
+
             double flux = 0.0;
             double driverPlate = 0.0, driverOut = 0.0;
             double inverterPlate = 0.0, inverterCathodeCurrent = 0.0;
@@ -83,7 +99,9 @@ namespace k36e
             double x = 0.0, y = 0.0, z = 0.0;
         };
 
-        /** Step A: the start of this sample's solve from the last solution. */
+        /** Step A: the start of this sample's solve, from the last solution moved by
+            its linearisation and drift, or by the feedback alone.
+        */
         Point predict (double u) const noexcept;
 
         /** Evaluates the equations for drive u at a point; counts one evaluation. */
@@ -125,20 +143,47 @@ namespace k36e
         int32_t overdriveCount = 0;
 
         // Solver state
-        double derivativeEstimate = -8.0;
+        double derivativeEstimate = -8.0;   // dr0/dx with y and z eliminated, for the fallback's first step
         double lastInput = 0.0;
-        double sensitivity[3] {};
+        double sensitivity[3] {};           // d(x, y, z)/du at the last Newton solution
         bool sensitivityValid = false;
         int32_t evaluationCount = 0;
+
+        /** The last Newton solution's linearisation: how (x, y, z) move with each
+            quantity that changes from one sample to the next (the drive, the load's
+            Thevenin voltage, the small valves' plates and couplings, the inverter
+            cathode and the core flux), and the values they had there. The
+            predictor applies it to this sample's changes; what it does not explain
+            in one sample is carried on as drift.
+        */
+        struct Linearisation
+        {
+            double inverseJacobian[3][3] {};
+            double residualByDriverOut[3] {};
+            double driverOutByInput = 0.0, driverOutByPlate = 0.0;
+            double inverterOutByPlate = 0.0, inverterOutByGrid = 0.0;
+            double residualByFlux = 0.0, residualByLoad = 0.0;
+
+            double input = 0.0, theveninVoltage = 0.0, flux = 0.0;
+            double driverPlate = 0.0, driverCoupling = 0.0;
+            double inverterPlate = 0.0, inverterCoupling = 0.0, inverterCathode = 0.0;
+        };
+
+        Linearisation linearisation;
+        double drift[3] {};
+        bool driftValid = false;
 
         /** The final evaluation of the current sample, which the state update reads. */
         Evaluation solution;
 
     private:
         double residualTolerance = 1e-7;
+        double inverseResidualTolerance = 1e7;
 
         double scaledNorm (const double (&residual)[3]) const noexcept;
         void updateDerivativeEstimate (const double (&jacobian)[3][3]) noexcept;
         void updateState() noexcept;
+        void takeLinearisation (const Evaluation& at, const double (&inverse)[3][3], double u) noexcept;
+        Point linearPrediction (double u) const noexcept;
     };
 }

@@ -14,19 +14,24 @@ namespace k36e
         constexpr double firstGridBias = 0.8233280644938643;
         constexpr double feedbackDivider = 0.0125;
         constexpr double platePullUpKilohms = 47.0;
-        constexpr double gridLeakOhms = 150000.0;
+        constexpr double gridLeakMilliampsPerVolt = 1000.0 / 150000.0;
         constexpr double cathodeKilohms = 0.147;
         constexpr double restPlateVolts = 300.0;
         constexpr double minimumPlateVolts = 0.1;
-        constexpr double primaryTurnsArea = 2.5541059213204638;
+        constexpr double inversePrimaryTurnsArea = 1.0 / 2.5541059213204638;
         constexpr double turnsRatio = 25.0;
-        constexpr double fixedPrimaryLoadOhms = 9375.0;
+        constexpr double inverseTurnsRatio = 1.0 / turnsRatio;
+        constexpr double fixedPrimaryLoadMilliampsPerVolt = 1000.0 / 9375.0;
         constexpr double mismatchA = 1.03;
         constexpr double mismatchB = 0.97;
         constexpr double cathodeCeiling = 45.0;
 
-        constexpr double inverterScale = 1e-5;
-        constexpr double cathodeScale = 1e-8;
+        // How a coupled output moves with its coupling capacitor's slow side: -1
+        // directly, +47 / 150 through the grid leak's share of the plate current.
+        constexpr double couplingGain = platePullUpKilohms * gridLeakMilliampsPerVolt - 1.0;
+
+        constexpr double inverseInverterScale = 1e5;
+        constexpr double inverseCathodeScale = 1e8;
         constexpr double maximumStepVolts = 400.0;
         constexpr int newtonBudget = 16;
         constexpr int lineSearchTrials = 5;
@@ -97,9 +102,9 @@ namespace k36e
     //==============================================================================
     double AmpModel::scaledNorm (const double (&r)[3]) const noexcept
     {
-        return std::max ({ std::abs (r[0]) / residualTolerance,
-                           std::abs (r[1]) / inverterScale,
-                           std::abs (r[2]) / cathodeScale });
+        return std::max ({ std::abs (r[0]) * inverseResidualTolerance,
+                           std::abs (r[1]) * inverseInverterScale,
+                           std::abs (r[2]) * inverseCathodeScale });
     }
 
     void AmpModel::updateDerivativeEstimate (const double (&j)[3][3]) noexcept
@@ -114,20 +119,51 @@ namespace k36e
             derivativeEstimate = d;
     }
 
+    AmpModel::Point AmpModel::linearPrediction (double u) const noexcept
+    {
+        const auto& l = linearisation;
+
+        const auto driverOutChange = l.driverOutByInput * (u - l.input)
+                                   + l.driverOutByPlate * (driverPlate - l.driverPlate)
+                                   + couplingGain * (driverCoupling - l.driverCoupling);
+
+        const auto inverterOutChange = l.inverterOutByPlate * (inverterPlate - l.inverterPlate)
+                                     + couplingGain * (inverterCoupling - l.inverterCoupling)
+                                     - l.inverterOutByGrid * (inverterCathode - l.inverterCathode);
+
+        const double residualChange[3] {
+            l.residualByDriverOut[0] * driverOutChange + l.residualByFlux * (flux - l.flux)
+                + l.residualByLoad * (theveninVoltage - l.theveninVoltage),
+            l.residualByDriverOut[1] * driverOutChange + inverterOutChange,
+            l.residualByDriverOut[2] * driverOutChange
+        };
+
+        const auto& inv = l.inverseJacobian;
+        Point p { primaryVoltage, inverterOut, outputCathode };
+        p.x -= inv[0][0] * residualChange[0] + inv[0][1] * residualChange[1] + inv[0][2] * residualChange[2];
+        p.y -= inv[1][0] * residualChange[0] + inv[1][1] * residualChange[1] + inv[1][2] * residualChange[2];
+        p.z -= inv[2][0] * residualChange[0] + inv[2][1] * residualChange[1] + inv[2][2] * residualChange[2];
+        return p;
+    }
+
     AmpModel::Point AmpModel::predict (double u) const noexcept
     {
-        const auto du = u - lastInput;
         Point p { primaryVoltage, inverterOut, outputCathode };
 
         if (sensitivityValid)
         {
-            p.x += du * sensitivity[0];
-            p.y += du * sensitivity[1];
-            p.z += du * sensitivity[2];
+            p = linearPrediction (u);
+
+            if (driftValid)
+            {
+                p.x += drift[0];
+                p.y += drift[1];
+                p.z += drift[2];
+            }
         }
         else if (const auto feedback = feedbackScale * feedbackDivider; feedback > 0.0)
         {
-            p.x -= du / feedback;
+            p.x -= (u - lastInput) / feedback;
         }
 
         if (! (std::abs (p.x - primaryVoltage) < maximumStepVolts))
@@ -135,6 +171,35 @@ namespace k36e
 
         p.z = std::clamp (p.z, 0.0, cathodeCeiling);
         return p;
+    }
+
+    void AmpModel::takeLinearisation (const Evaluation& at, const double (&inverse)[3][3], double u) noexcept
+    {
+        auto& l = linearisation;
+
+        for (int r = 0; r < 3; ++r)
+        {
+            l.residualByDriverOut[r] = at.residualByDriverOut[r];
+
+            for (int c = 0; c < 3; ++c)
+                l.inverseJacobian[r][c] = inverse[r][c];
+        }
+
+        l.driverOutByInput = at.driverOutByInput;
+        l.driverOutByPlate = at.driverOutByPlate;
+        l.inverterOutByPlate = at.inverterOutByPlate;
+        l.inverterOutByGrid = at.inverterOutByGrid;
+        l.residualByFlux = -at.coreSlope;
+        l.residualByLoad = at.loadSlope * turnsRatio;
+
+        l.input = u;
+        l.theveninVoltage = theveninVoltage;
+        l.flux = flux;
+        l.driverPlate = driverPlate;
+        l.driverCoupling = driverCoupling;
+        l.inverterPlate = inverterPlate;
+        l.inverterCoupling = inverterCoupling;
+        l.inverterCathode = inverterCathode;
     }
 
     AmpModel::Evaluation AmpModel::evaluate (double u, double previousFlux, double x, double y, double z) noexcept
@@ -145,18 +210,18 @@ namespace k36e
         e.x = x;
         e.y = y;
         e.z = z;
-        e.flux = previousFlux + x * period / primaryTurnsArea;
+        e.flux = previousFlux + x * period * inversePrimaryTurnsArea;
 
         const auto feedback = feedbackScale * feedbackDivider;
         const auto driver = smallPentode (u - firstGridBias + feedback * x, driverScreen, driverPlate);
-        e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + 1000.0 * (driverPlate - driverCoupling) / gridLeakOhms);
+        e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + (driverPlate - driverCoupling) * gridLeakMilliampsPerVolt);
         e.driverOut = e.driverPlate - driverCoupling;
 
         const auto driverOutByGrid = -platePullUpKilohms * driver.dPlateDGrid;
         const auto driverOutByX = driverOutByGrid * feedback;
 
         const auto inverter = smallPentode ((e.driverOut + y) * 0.5 - inverterCathode, inverterScreen, inverterPlate);
-        e.inverterPlate = driverSupply - platePullUpKilohms * (inverter.plate + 1000.0 * (inverterPlate - inverterCoupling) / gridLeakOhms);
+        e.inverterPlate = driverSupply - platePullUpKilohms * (inverter.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
         e.inverterCathodeCurrent = inverter.cathode;
         const auto inverterOutByGrid = -platePullUpKilohms * inverter.dPlateDGrid;
 
@@ -174,13 +239,14 @@ namespace k36e
 
         if (theveninResistance > 0.0)
         {
-            loadCurrent = 1000.0 * (x / turnsRatio - theveninVoltage) / (theveninResistance * turnsRatio);
-            loadSlope = 1000.0 / (theveninResistance * turnsRatio * turnsRatio);
+            const auto milliampsPerSecondaryVolt = 1000.0 * inverseTurnsRatio / theveninResistance;
+            loadCurrent = (x * inverseTurnsRatio - theveninVoltage) * milliampsPerSecondaryVolt;
+            loadSlope = milliampsPerSecondaryVolt * inverseTurnsRatio;
         }
         else
         {
-            loadCurrent = 1000.0 * x / fixedPrimaryLoadOhms;
-            loadSlope = 1000.0 / fixedPrimaryLoadOhms;
+            loadCurrent = x * fixedPrimaryLoadMilliampsPerVolt;
+            loadSlope = fixedPrimaryLoadMilliampsPerVolt;
         }
 
         e.residual[0] = (valveA.plate - valveB.plate) * 0.5 - core.current - loadCurrent;
@@ -190,7 +256,7 @@ namespace k36e
         auto& j = e.jacobian;
         j[0][0] = 0.5 * (valveA.dPlateDGrid * driverOutByX + valveA.dPlateDPlate * plates.dA)
                 - 0.5 * valveB.dPlateDPlate * plates.dB
-                - core.slope * period / primaryTurnsArea
+                - core.slope * period * inversePrimaryTurnsArea
                 - loadSlope;
         j[0][1] = -0.5 * valveB.dPlateDGrid;
         j[0][2] = 0.5 * (valveB.dPlateDGrid - valveA.dPlateDGrid);
@@ -204,9 +270,19 @@ namespace k36e
         j[2][1] = cathodeKilohms * valveB.dCathodeDGrid;
         j[2][2] = -cathodeKilohms * (valveA.dCathodeDGrid + valveB.dCathodeDGrid) - 1.0;
 
-        e.residualByInput[0] = 0.5 * valveA.dPlateDGrid * driverOutByGrid;
-        e.residualByInput[1] = inverterOutByGrid * 0.5 * driverOutByGrid;
-        e.residualByInput[2] = cathodeKilohms * valveA.dCathodeDGrid * driverOutByGrid;
+        e.residualByDriverOut[0] = 0.5 * valveA.dPlateDGrid;
+        e.residualByDriverOut[1] = 0.5 * inverterOutByGrid;
+        e.residualByDriverOut[2] = cathodeKilohms * valveA.dCathodeDGrid;
+
+        for (int r = 0; r < 3; ++r)
+            e.residualByInput[r] = e.residualByDriverOut[r] * driverOutByGrid;
+
+        e.driverOutByInput = driverOutByGrid;
+        e.driverOutByPlate = -platePullUpKilohms * (driver.dPlateDPlate + gridLeakMilliampsPerVolt);
+        e.inverterOutByPlate = -platePullUpKilohms * (inverter.dPlateDPlate + gridLeakMilliampsPerVolt);
+        e.inverterOutByGrid = inverterOutByGrid;
+        e.coreSlope = core.slope;
+        e.loadSlope = loadSlope;
 
         e.norm = scaledNorm (e.residual);
         return e;
@@ -282,7 +358,10 @@ namespace k36e
         sensitivityValid = std::abs (inverse.determinant) > 1e-30;
 
         if (sensitivityValid)
+        {
             negatedSolve (inverse, current.residualByInput, sensitivity);
+            takeLinearisation (current, inverse.m, u);
+        }
 
         return true;
     }
@@ -294,10 +373,10 @@ namespace k36e
 
         Evaluation e;
         e.x = x;
-        e.flux = flux + x * period / primaryTurnsArea;
+        e.flux = flux + x * period * inversePrimaryTurnsArea;
 
         const auto driver = smallPentode (u - firstGridBias + feedbackScale * feedbackDivider * x, driverScreen, driverPlate);
-        e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + 1000.0 * (driverPlate - driverCoupling) / gridLeakOhms);
+        e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + (driverPlate - driverCoupling) * gridLeakMilliampsPerVolt);
         e.driverOut = e.driverPlate - driverCoupling;
 
         struct InverterState
@@ -310,7 +389,7 @@ namespace k36e
             const auto grid = (e.driverOut + y) * 0.5 - inverterCathode;
             const auto valve = smallPentode (grid, inverterScreen, inverterPlate);
             InverterState s;
-            s.plate = driverSupply - platePullUpKilohms * (valve.plate + 1000.0 * (inverterPlate - inverterCoupling) / gridLeakOhms);
+            s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
             s.residual = s.plate - inverterCoupling - y;
             s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
             s.cathodeCurrent = cathodeAtNewPlate ? smallPentode (grid, inverterScreen, s.plate).cathode : valve.cathode;
@@ -396,8 +475,8 @@ namespace k36e
 
         const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
         const auto loadCurrent = theveninResistance > 0.0
-                                   ? 1000.0 * (x / turnsRatio - theveninVoltage) / (theveninResistance * turnsRatio)
-                                   : 1000.0 * x / fixedPrimaryLoadOhms;
+                                   ? (x * inverseTurnsRatio - theveninVoltage) * 1000.0 * inverseTurnsRatio / theveninResistance
+                                   : x * fixedPrimaryLoadMilliampsPerVolt;
 
         e.residual[0] = (e.plateCurrentA - e.plateCurrentB) * 0.5 - core.current - loadCurrent;
         solution = e;

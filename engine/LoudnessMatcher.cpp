@@ -167,7 +167,7 @@ namespace k36e
             const auto at = static_cast<size_t> (writePos);
 
             for (int c = 0; c < channels; ++c)
-                rings[static_cast<size_t> (c)][at] = c < used ? channelData[c][i] : 0.0f;
+                rings[static_cast<size_t> (c)][at] = c < used && channelData[c] != nullptr ? channelData[c][i] : 0.0f;
 
             writePos = (writePos + 1) % fftSize;
             filled = std::min (filled + 1, fftSize);

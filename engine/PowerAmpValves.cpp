@@ -7,14 +7,14 @@ namespace k36e
 {
     namespace
     {
-        constexpr PentodeConstants smallConstants { 82.28395061728395, 104.44444444444446, 1.3333333333333333, 536.6666666666666 };
-        constexpr PentodeConstants powerConstants { 8.674897119341564, 30.0, 3.1481481481481484, 48.364197530864196 };
+        constexpr auto smallConstants = PentodeConstants::make (82.28395061728395, 104.44444444444446, 1.3333333333333333, 536.6666666666666);
+        constexpr auto powerConstants = PentodeConstants::make (8.674897119341564, 30.0, 3.1481481481481484, 48.364197530864196);
 
         constexpr double smallExponent = 1.768751577830824;
-        constexpr double smallDivisor = 0.3304998047337476;
+        constexpr double inverseSmallDivisor = 1.0 / 0.3304998047337476;
 
         constexpr double powerExponent = 1.651557004484469;
-        constexpr double powerDivisor = 1.7207566718764604;
+        constexpr double inversePowerDivisor = 1.0 / 1.7207566718764604;
         constexpr double spaceChargeExponent = 1.5393899156018092;
         constexpr double spaceChargeDivisor = 1.7910533390621943;
         constexpr double plateShareSlope = 0.08589934592000005;
@@ -22,15 +22,31 @@ namespace k36e
         constexpr double plateShareFloor = 0.028551961252563852;
         constexpr double plateShareDerivative = 0.04324594760483735;
         constexpr double blendOrder = 14.0;
+
+        double power14 (double v) noexcept
+        {
+            const auto v2 = v * v, v4 = v2 * v2, v8 = v4 * v4;
+            return v8 * v4 * v2;
+        }
+
+        // (1 + t)^(-1/14) for t in [0, 1]; the series is exact to rounding below 1e-6.
+        double blendFactor (double t) noexcept
+        {
+            if (t < 1e-6)
+                return 1.0 - t * (1.0 / 14.0) + t * t * (15.0 / 392.0);
+
+            return std::pow (1.0 + t, -1.0 / blendOrder);
+        }
     }
 
     PentodeDrive pentodeDrive (double vg, double vs, double vp, const PentodeConstants& p) noexcept
     {
-        const auto plateTerm = vp / p.p1 + vs;
+        const auto plateTerm = vp * p.inverseP1 + vs;
         const auto a = std::max (plateTerm, 0.0);
         const auto c = vg + p.p2;
-        const auto linear = a / p.p0 + c;
-        const auto s = c / (a + 1.0) + 1.0 / p.p0;
+        const auto linear = a * p.inverseP0 + c;
+        const auto inverseA1 = 1.0 / (a + 1.0);
+        const auto s = c * inverseA1 + p.inverseP0;
 
         double soft, knee, sigma;
         const auto sp = s * p.p3;
@@ -41,11 +57,24 @@ namespace k36e
             knee = sp;
             sigma = 1.0;
         }
+        else if (sp > 4.6)
+        {
+            // softplus (sp) = sp + log1p (t) with t = e^-sp < 0.01: eight terms of the
+            // series are exact to double precision and far cheaper than a logarithm.
+            const auto t = std::exp (-sp);
+            const auto series = t * (1.0 - t * (1.0 / 2.0 - t * (1.0 / 3.0 - t * (1.0 / 4.0 - t * (1.0 / 5.0
+                                     - t * (1.0 / 6.0 - t * (1.0 / 7.0 - t * (1.0 / 8.0))))))));
+            knee = sp + series;
+            soft = a * p.inverseP3 * knee;
+            sigma = 1.0 / (1.0 + t);
+        }
         else
         {
             const auto e = std::exp (sp);
-            knee = std::log1p (e);
-            soft = a / p.p3 * knee;
+
+            // log is much cheaper than log1p and just as exact while 1 + e is not close to 1.
+            knee = sp > -4.0 ? std::log (1.0 + e) : std::log1p (e);
+            soft = a * p.inverseP3 * knee;
             sigma = e / (1.0 + e);
         }
 
@@ -58,7 +87,7 @@ namespace k36e
             if (drive.value > 0.0)
             {
                 drive.dGrid = 1.0;
-                drive.dPlate = plateTerm > 0.0 ? 1.0 / (p.p1 * p.p0) : 0.0;
+                drive.dPlate = plateTerm > 0.0 ? p.inverseP1 * p.inverseP0 : 0.0;
             }
         }
         else
@@ -67,12 +96,11 @@ namespace k36e
 
             if (drive.value > 0.0)
             {
-                const auto a1 = a + 1.0;
-                drive.dGrid = sigma * a / a1;
+                drive.dGrid = sigma * a * inverseA1;
 
                 if (plateTerm > 0.0)
-                    drive.dPlate = (sp > 40.0 ? c / (a1 * a1) + 1.0 / p.p0
-                                              : knee / p.p3 - sigma * a * c / (a1 * a1)) / p.p1;
+                    drive.dPlate = (sp > 40.0 ? c * inverseA1 * inverseA1 + p.inverseP0
+                                              : knee * p.inverseP3 - sigma * a * c * inverseA1 * inverseA1) * p.inverseP1;
             }
         }
 
@@ -90,15 +118,17 @@ namespace k36e
         if (drive.value <= 0.0)
             return result;
 
-        const auto total = std::pow (drive.value, smallExponent) / smallDivisor;
-        const auto knee = vs > 0.0 ? 1.0 / (1.0 + 40.0 / vs) : 0.0;
-        const auto screenRatio = vs / 25.0;
+        // E^(k - 1) gives both the current and its slope without a division.
+        const auto totalPerDrive = std::pow (drive.value, smallExponent - 1.0) * inverseSmallDivisor;
+        const auto total = totalPerDrive * drive.value;
+        const auto knee = vs > 0.0 ? vs / (vs + 40.0) : 0.0;
+        const auto screenRatio = vs * (1.0 / 25.0);
         const auto screenShare = 0.227 + 0.073 / (1.0 + screenRatio * screenRatio);
 
         result.plate = (1.0 - screenShare) * knee * total;
         result.cathode = knee * total;
 
-        const auto perDrive = result.plate * smallExponent / drive.value;
+        const auto perDrive = (1.0 - screenShare) * knee * totalPerDrive * smallExponent;
         result.dPlateDGrid = perDrive * drive.dGrid;
         result.dPlateDPlate = perDrive * drive.dPlate;
         return result;
@@ -119,32 +149,50 @@ namespace k36e
         if (drive.value <= 0.0)
             return result;
 
-        result.cathode = std::pow (drive.value, powerExponent) / powerDivisor;
-        const auto perDrive = result.cathode * powerExponent / drive.value;
+        const auto cathodePerDrive = std::pow (drive.value, powerExponent - 1.0) * inversePowerDivisor;
+        result.cathode = cathodePerDrive * drive.value;
+        const auto perDrive = cathodePerDrive * powerExponent;
         result.dCathodeDGrid = perDrive * drive.dGrid;
         result.dCathodeDPlate = perDrive * drive.dPlate;
 
-        const auto shareDenominator = 1.0 + plateShareSlope * std::max (vp, 0.0);
-        const auto share = 1.0 - (plateShareDepth / shareDenominator + plateShareFloor);
+        const auto inverseShareDenominator = 1.0 / (1.0 + plateShareSlope * std::max (vp, 0.0));
+        const auto share = 1.0 - (plateShareDepth * inverseShareDenominator + plateShareFloor);
         const auto plateKnee = share * result.cathode;
+
+        if (plateKnee <= 0.0)
+            return result;
+
+        const auto dKneeDGrid = share * result.dCathodeDGrid;
+        const auto dKneeDPlate = share * result.dCathodeDPlate
+                               + (vp > 0.0 ? result.cathode * plateShareDerivative * inverseShareDenominator * inverseShareDenominator : 0.0);
+
+        // Well above the knee the space-charge limit exceeds the knee current twenty
+        // times over and the blend is the knee current to double precision; since
+        // vp^1.5 <= vp^1.539 from 1 V on, that case is told without the power law.
+        if (vp >= 1.0 && vp * std::sqrt (vp) > 20.0 * spaceChargeDivisor * plateKnee)
+        {
+            result.plate = plateKnee;
+            result.dPlateDGrid = dKneeDGrid;
+            result.dPlateDPlate = dKneeDPlate;
+            return result;
+        }
 
         const auto plateFloor = std::max (vp, 1e-9);
         const auto spaceCharge = std::pow (plateFloor, spaceChargeExponent) / spaceChargeDivisor;
 
-        if (plateKnee <= 0.0 || spaceCharge <= 0.0)
+        if (spaceCharge <= 0.0)
             return result;
 
         const auto lo = std::min (plateKnee, spaceCharge);
         const auto hi = std::max (plateKnee, spaceCharge);
-        result.plate = lo * std::pow (1.0 + std::pow (lo / hi, blendOrder), -1.0 / blendOrder);
+        result.plate = lo * blendFactor (power14 (lo / hi));
 
-        const auto dKneeDGrid = share * result.dCathodeDGrid;
-        const auto dKneeDPlate = share * result.dCathodeDPlate
-                               + (vp > 0.0 ? result.cathode * plateShareDerivative / (shareDenominator * shareDenominator) : 0.0);
         const auto dSpaceChargeDPlate = spaceCharge * spaceChargeExponent / plateFloor;
 
-        const auto kneeWeight = std::pow (result.plate / plateKnee, blendOrder + 1.0);
-        const auto spaceChargeWeight = std::pow (result.plate / spaceCharge, blendOrder + 1.0);
+        const auto kneeRatio = result.plate / plateKnee;
+        const auto spaceChargeRatio = result.plate / spaceCharge;
+        const auto kneeWeight = power14 (kneeRatio) * kneeRatio;
+        const auto spaceChargeWeight = power14 (spaceChargeRatio) * spaceChargeRatio;
 
         result.dPlateDGrid = kneeWeight * dKneeDGrid;
         result.dPlateDPlate = spaceChargeWeight * dSpaceChargeDPlate + kneeWeight * dKneeDPlate;

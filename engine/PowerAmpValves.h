@@ -16,6 +16,14 @@ namespace k36e
     struct PentodeConstants
     {
         double p0, p1, p2, p3;
+
+        // Reciprocals, so that the per-sample law multiplies instead of dividing.
+        double inverseP0, inverseP1, inverseP3;
+
+        static constexpr PentodeConstants make (double p0, double p1, double p2, double p3) noexcept
+        {
+            return { p0, p1, p2, p3, 1.0 / p0, 1.0 / p1, 1.0 / p3 };
+        }
     };
 
     PentodeDrive pentodeDrive (double vg, double vs, double vp, const PentodeConstants& p) noexcept;

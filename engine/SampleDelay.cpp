@@ -4,7 +4,7 @@
 
 namespace k36e
 {
-    void SampleDelay::setLength (int samples)
+    void SampleDelay::prepare (int samples)
     {
         length = std::max (samples, 0);
         buffer.assign (static_cast<size_t> (std::max (length, 1)), 0.0);

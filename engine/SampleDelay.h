@@ -17,7 +17,7 @@ namespace k36e
         int32_t pos = 0;
 
         /** Sizes the line to delay by the given number of samples and clears it; allocates. */
-        void setLength (int samples);
+        void prepare (int samples);
 
         /** Zeroes the whole buffer and rewinds. */
         void clear() noexcept;

@@ -15,6 +15,7 @@ namespace k36e
         // 2 pi x 14 kHz: the series inductance is prewarped to its value there.
         constexpr double prewarpOmega = 87964.5943005142;
         constexpr double sourceInductance = 0.0001;
+        constexpr double fadeSeconds = 0.015;
 
         constexpr double loadStepOhms[SpeakerLoad::loadStepCount] { 0.0, 0.7, 1.5, 2.5, 3.5, 7.0 };
 
@@ -55,6 +56,21 @@ namespace k36e
     double SpeakerLoad::ohmsForLoadStep (int step) noexcept
     {
         return step >= 0 && step < loadStepCount ? loadStepOhms[step] : 0.0;
+    }
+
+    void SpeakerLoad::prepare (double rate) noexcept
+    {
+        sampleRate = rate > 0.0 ? rate : 48000.0;
+        fadeStep = 1.0 / (sampleRate * fadeSeconds);
+        rebuild();
+        reset();
+    }
+
+    void SpeakerLoad::requestLoadStep (int step) noexcept
+    {
+        loadStep = step;
+        on = step > 0;
+        pending = true;
     }
 
     void SpeakerLoad::rebuild() noexcept

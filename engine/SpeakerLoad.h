@@ -40,6 +40,16 @@ namespace k36e
         /** The amplifier output impedance of a Load step: 0 (off) outside 1 .. 5. */
         static double ohmsForLoadStep (int step) noexcept;
 
+        /** The processor's preparation: writes sampleRate (48000 when the rate is not
+            positive) and the 15 ms fadeStep, then rebuilds and resets.
+        */
+        void prepare (double rate) noexcept;
+
+        /** The processor's reaction to a Load change: the step is taken at the end of
+            the fade out (or by the next reset).
+        */
+        void requestLoadStep (int step) noexcept;
+
         /** Recomputes every discrete quantity for sampleRate and ampOhms. */
         void rebuild() noexcept;
 

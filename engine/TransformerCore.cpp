@@ -23,6 +23,8 @@ namespace k36e
             constexpr double milliampsPerField = 0.409786049114297 / 3200.0 * 1000.0;
             constexpr double saturatedSlope = 795774.7154594767;
             constexpr double tableStepsPerTesla = (fieldTableSize - 1) / tableTopFlux;
+            constexpr double inversePlayHalfWidth[playCount] { 1.0 / 0.04, 1.0 / 0.12, 1.0 / 0.3, 1.0 / 0.6 };
+            constexpr double inverseVacuumPermeability = 1.0 / vacuumPermeability;
         }
 
         double fluxForField (double field) noexcept
@@ -90,7 +92,7 @@ namespace k36e
             }
             else
             {
-                field = fieldTable[fieldTableSize - 1] + (magnitude - tableTopFlux) / vacuumPermeability;
+                field = fieldTable[fieldTableSize - 1] + (magnitude - tableTopFlux) * inverseVacuumPermeability;
                 slope = saturatedSlope;
             }
 
@@ -100,12 +102,12 @@ namespace k36e
             {
                 const auto r = playHalfWidth[k];
                 const auto w = playWeight[k];
-                const auto t = (flux - advancePlay (play[k], flux, r)) / r;
+                const auto t = (flux - advancePlay (play[k], flux, r)) * inversePlayHalfWidth[k];
 
                 field += w * t * (3.0 - t * t);
 
                 if (play[k] > flux - r && play[k] < flux + r)
-                    slope += 3.0 * w * (1.0 - t * t) / r;
+                    slope += 3.0 * w * (1.0 - t * t) * inversePlayHalfWidth[k];
             }
 
             return { field * milliampsPerField, slope * milliampsPerField };

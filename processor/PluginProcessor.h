@@ -10,11 +10,14 @@
 #include "processor/ChannelDsp.h"
 #include "processor/ChannelModeMachine.h"
 #include "processor/DryDelayRings.h"
+#include "processor/ABCompare.h"
 #include "processor/PresetData.h"
+#include "processor/RescueSnapshot.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 //==============================================================================
@@ -86,10 +89,47 @@ public:
     bool isAmpRunning() const noexcept;
 
     //==============================================================================
-    // Presets (Stub: replaced by the preset operations of the processor's preset Part).
+    // Presets, rescue snapshot and loaded-preset record (ProcessorPresets.cpp,
+    // ProcessorRescue.cpp). Message thread only.
+
+    // The current sound; withoutRole leaves Channel Mode and isolate out.
     PresetData capturePreset (const juce::String& name, const juce::String& note, bool withoutRole) const;
+    // The sound the A/B slots and the rescue snapshot keep: role kept, no In/Out.
+    PresetData captureCurrentPreset() const;
+    // The plain value of every parameter, In/Out and Channel Mode included.
+    std::map<juce::String, float> getAllPlainValues() const;
+
+    // Sets every stored value that differs (In/Out never) as one host gesture each.
+    void applyPreset (const PresetData&);
+    // applyPreset with STEREO for a preset without Channel Mode, then both A/B slots.
+    void loadPreset (const PresetData&, const juce::String& name);
+    // Only the preset's isolate switch and Channel Mode.
+    void applyPresetRole (const PresetData&);
+    // Loads the bank's Default preset once per processor, without role or isolate.
     void applyStartupDefaultOnce();
+    bool stateLacksUiWidth() const;
+
+    void setLoadedPreset (const juce::File&, const juce::String& name);
+    juce::String getLoadedPresetName() const;
+    juce::String getLoadedPresetPath() const;
+    // Forgets the loaded file (the name stays) and the rescue snapshot.
+    void clearLoadedPreset();
+
     void setIsolate (bool shouldBeOn);
+
+    void takeRescueSnapshot();
+    // Applies the snapshot once and records its preset as loaded; false without one.
+    bool restoreRescueSnapshot();
+    void clearRescueSnapshot();
+    // After a delete or rename: drops the snapshot when it or the loaded preset lies at or under the file.
+    void dropRescueUnder (const juce::File& removed);
+    // After a folder rename or a move: the snapshot's path follows.
+    void followRescueMove (const juce::File& from, const juce::File& to);
+    RescueSnapshot getRescueSnapshot() const;
+
+    // Raised by applyPreset on the message thread, carried out by the next
+    // block, so the matcher is only ever touched by the audio thread.
+    std::atomic<bool> matcherResetRequested { false };
 
     //==============================================================================
     // One channel's render: the record the audio thread (and later the wet
@@ -156,6 +196,10 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     k36p::MidiMap midiMap;
+
+    // The rescue snapshot is guarded by stateLock; the A/B slots belong to the message thread.
+    RescueSnapshot rescue;
+    ABCompare abCompare { *this };
 
     // Written by the audio thread, read by the user interface without locks.
     std::atomic<juce::uint32> lastBlockTimeMs { 0 };

@@ -222,6 +222,12 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (resetRequested.exchange (false))
         resetDsp (true);
 
+    // Preset applies on the message thread ask for this; only this thread touches the matcher.
+    if (matcherResetRequested.exchange (false))
+    {
+        // Stub: the loudness matcher is reset here once gain match is wired in.
+    }
+
     midiMap.handleMidiBuffer (midi);
     lastBlockTimeMs.store (juce::Time::getMillisecondCounter());
 

@@ -153,7 +153,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     preparedChannelCount = numChannels;
 
     partScratch.setSize (2, maxBlock, false, true, false);
-    untouchedDelay.setLength (latency);
+    untouchedDelay.prepare (latency);
 
     const int mode = requestedChannelMode (numChannels);
     effectiveChannelMode.store (mode);

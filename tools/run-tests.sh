@@ -13,13 +13,17 @@ stage_start=0
 stage() { stage_start=$(date +%s); echo "=== $1"; }
 stage_done() { echo "=== $1 took $(( $(date +%s) - stage_start )) s"; }
 
-# GUI tests need a display; give them a virtual one when there is none.
+# GUI tests need a display with a window manager (JUCE's window code needs
+# WM_STATE); give them a virtual one with openbox when there is no display.
 run_ctest() {
     local dir=$1
+    shift
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" -j "$jobs"
+        xvfb-run -a -s "-screen 0 1920x1080x24" \
+            sh -c 'openbox > /dev/null 2>&1 & wm=$!; sleep 1; ctest "$@"; rc=$?; kill $wm 2> /dev/null; exit $rc' \
+            ctest --test-dir "$dir" -j "$jobs" "$@"
     else
-        ctest --test-dir "$dir" -j "$jobs"
+        ctest --test-dir "$dir" -j "$jobs" "$@"
     fi
 }
 

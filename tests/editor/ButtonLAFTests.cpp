@@ -46,6 +46,12 @@ namespace
     {
         power.setToggleState (true, juce::dontSendNotification);
         EXPECT_EQ (k36test::pixelAt (k36test::paintToImage (power), 79, 131), k36test::frameColour (1));
+
+        // At half scale (the smallest window) the frame is scaled, not cropped.
+        power.setToggleState (false, juce::dontSendNotification);
+        const auto half = k36test::snapshot (power, 0.5f);
+        EXPECT_EQ (half.getWidth(), 79);
+        EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (half, 40, 65), k36test::frameColour (0)));
     }
 
     TEST_F (PowerLafFixture, GeometryDefaultsToTheButtonAndHonoursAnExplicitSizeAndCentre)

@@ -10,6 +10,17 @@ namespace k36test
                                  &target, &target, now, position, now, clicks, false);
     }
 
+    void click (juce::Component& target, juce::ModifierKeys mods, juce::Point<float> position)
+    {
+        target.mouseDown (mouseEvent (target, mods, position));
+        target.mouseUp (mouseEvent (target, mods, position));
+    }
+
+    juce::Image snapshot (juce::Component& component, float scale)
+    {
+        return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    }
+
     juce::Image paintToImage (juce::Component& component)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true,

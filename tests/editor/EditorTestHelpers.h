@@ -22,8 +22,14 @@ namespace k36test
     juce::MouseEvent mouseEvent (juce::Component& target, juce::ModifierKeys mods,
                                  juce::Point<float> position = { 4.0f, 4.0f }, int clicks = 1);
 
+    // A press and a release at the same place, delivered straight to the component's handlers.
+    void click (juce::Component& target, juce::ModifierKeys mods, juce::Point<float> position = { 4.0f, 4.0f });
+
     // Paints a component and its children at its current size into a new ARGB image (scale 1).
     juce::Image paintToImage (juce::Component& component);
+
+    // The framework's own snapshot (what the About overlay blurs), at a scale.
+    juce::Image snapshot (juce::Component& component, float scale = 1.0f);
 
     // Sizes a component, then paints it.
     juce::Image paintToImage (juce::Component& component, int width, int height);

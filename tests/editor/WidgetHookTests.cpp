@@ -179,11 +179,6 @@ namespace
                 GTEST_SKIP() << "needs a display with a window manager (xvfb-run with openbox)";
         }
 
-        void click (juce::ModifierKeys mods)
-        {
-            power.mouseDown (mouseEvent (power, mods));
-            power.mouseUp (mouseEvent (power, mods));
-        }
     };
 
     TEST (PowerSwitch, TakesNoKeyboardFocus)
@@ -194,7 +189,7 @@ namespace
 
     TEST_F (PowerSwitchFixture, LeftClickWithoutHooksToggles)
     {
-        click (Mods::left);
+        k36test::click (power, Mods::left);
         EXPECT_TRUE (power.getToggleState());
     }
 
@@ -203,7 +198,7 @@ namespace
         int armed = 0;
         power.onLeftPress = [] { return true; };
         power.afterLeftPress = [&] { ++armed; };
-        click (Mods::left);
+        k36test::click (power, Mods::left);
         EXPECT_FALSE (power.getToggleState());
         EXPECT_EQ (armed, 1);
     }

@@ -14,12 +14,8 @@ namespace
     SpeakerLoad preparedLoad (double rate, int step)
     {
         SpeakerLoad load;
-        load.sampleRate = rate;
-        load.fadeStep = 1.0 / (rate * 0.015);
-        load.rebuild();
-        load.loadStep = step;
-        load.on = step > 0;
-        load.pending = true;
+        load.prepare (rate);
+        load.requestLoadStep (step);
         load.reset();
         return load;
     }
@@ -32,24 +28,11 @@ namespace
         const auto settle = static_cast<long> (settleSeconds * rate);
         const auto cycles = std::max (10.0, std::ceil (hz * 0.1));
         const auto window = static_cast<long> (std::lround (cycles * rate / hz));
-        const std::vector<k36test::Tone> tone { { 0.5, cycles * rate / static_cast<double> (window), 0.0 } };
+        const auto exactHz = cycles * rate / static_cast<double> (window);
 
-        std::vector<double> in, out;
-
-        for (long n = 0; n < settle + window; ++n)
-        {
-            const auto x = k36test::toneSample (tone, rate, n);
-            const auto y = load.processSample (x);
-
-            if (n >= settle)
-            {
-                in.push_back (x);
-                out.push_back (y);
-            }
-        }
-
-        const auto f = tone[0].hz;
-        return k36test::phasorAt (out, f, rate) / k36test::phasorAt (in, f, rate);
+        const auto recording = k36test::recordTones ([&load] (double x) { return load.processSample (x); },
+                                                     { { 0.5, exactHz, 0.0 } }, rate, settle, window);
+        return recording.gainAt (exactHz, rate);
     }
 }
 
@@ -70,8 +53,11 @@ TEST (SpeakerLoad, KilohertzLevelStaysAtUnityForEveryStep)
     {
         for (int step = 1; step <= 5; ++step)
         {
-            auto load = preparedLoad (rate, step);
+            // Switched on from OFF, so the step arrives through the fade.
+            auto load = preparedLoad (rate, 0);
+            load.requestLoadStep (step);
             const auto gain = std::abs (measuredGain (load, 1000.0));
+            EXPECT_EQ (load.fadeLevel, 1.0);
             EXPECT_NEAR (gain, 1.0, 0.01) << "rate " << rate << ", step " << step;
         }
     }
@@ -115,8 +101,17 @@ TEST (SpeakerLoad, SeriesInductanceIsPrewarpedOnlyWhereFourteenKilohertzFits)
         }
 
         EXPECT_EQ (load.seriesImpedance != plain, c.prewarped) << c.rate;
+        EXPECT_DOUBLE_EQ (load.fadeStep, 1.0 / (c.rate * 0.015));
         EXPECT_DOUBLE_EQ (load.sourceConductance, 1.0 / (2.5 + load.seriesImpedance));
     }
+}
+
+TEST (SpeakerLoad, PrepareFallsBackTo48kHzWithoutARate)
+{
+    SpeakerLoad load;
+    load.prepare (0.0);
+    EXPECT_EQ (load.sampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ (load.fadeStep, 1.0 / 720.0);
 }
 
 TEST (SpeakerLoad, StepChangeFadesOutRebuildsOnceAndFadesIn)
@@ -127,8 +122,7 @@ TEST (SpeakerLoad, StepChangeFadesOutRebuildsOnceAndFadesIn)
     for (int n = 0; n < 1000; ++n)
         load.processSample (0.1 * std::sin (0.05 * n));
 
-    load.loadStep = 4;
-    load.pending = true;
+    load.requestLoadStep (4);
 
     int ohmsChanges = 0, sampleOfChange = -1;
     auto previousOhms = load.ampOhms, previousFade = load.fadeLevel;
@@ -167,9 +161,7 @@ TEST (SpeakerLoad, StepChangeFadesOutRebuildsOnceAndFadesIn)
     EXPECT_FALSE (load.pending);
 
     // To OFF: fades out and then stays on the dry signal.
-    load.loadStep = 0;
-    load.on = false;
-    load.pending = true;
+    load.requestLoadStep (0);
 
     for (int n = 0; n < fadeSamples + 5; ++n)
         load.processSample (0.1);

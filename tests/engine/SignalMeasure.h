@@ -22,6 +22,32 @@ namespace k36test
         return sum * (2.0 / static_cast<double> (signal.size()));
     }
 
+    /** The signal less its straight-line trend, so that a slowly settling DC
+        level does not leak into the lowest tones' phasors.
+    */
+    inline std::vector<double> withoutTrend (std::vector<double> signal)
+    {
+        const auto n = static_cast<double> (signal.size());
+        auto sumT = 0.0, sumY = 0.0, sumTT = 0.0, sumTY = 0.0;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            const auto t = static_cast<double> (i);
+            sumT += t;
+            sumY += signal[i];
+            sumTT += t * t;
+            sumTY += t * signal[i];
+        }
+
+        const auto slope = (n * sumTY - sumT * sumY) / (n * sumTT - sumT * sumT);
+        const auto offset = (sumY - slope * sumT) / n;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] -= offset + slope * static_cast<double> (i);
+
+        return signal;
+    }
+
     /** A sum of sines: amplitude, frequency and phase per tone. */
     struct Tone
     {
@@ -36,5 +62,36 @@ namespace k36test
             sum += t.amplitude * std::sin (twoPi * t.hz * static_cast<double> (n) / rate + t.phase);
 
         return sum;
+    }
+
+    /** The input and output of a process over a window, after it has settled. */
+    struct Recording
+    {
+        std::vector<double> in, out;
+
+        std::complex<double> gainAt (double hz, double rate) const
+        {
+            return phasorAt (out, hz, rate) / phasorAt (in, hz, rate);
+        }
+    };
+
+    template <typename Process>
+    Recording recordTones (Process&& process, const std::vector<Tone>& tones, double rate, long settle, long window)
+    {
+        Recording r;
+
+        for (long n = 0; n < settle + window; ++n)
+        {
+            const auto x = toneSample (tones, rate, n);
+            const auto y = process (x);
+
+            if (n >= settle)
+            {
+                r.in.push_back (x);
+                r.out.push_back (y);
+            }
+        }
+
+        return r;
     }
 }

@@ -23,10 +23,14 @@ track:input ():audio (0):connect ("system:capture_1")
 track:input ():audio (1):connect ("system:capture_2")
 track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
 
--- Peak level of the track's left channel once the meter has settled.
+-- Peak level of the track's left channel over the last stretch. The held
+-- maximum is cleared first: a falling level would otherwise be read through
+-- the meter's decay, which depends on how busy the machine is.
 local function level ()
-    ARDOUR.LuaAPI.usleep (1500000)
-    return track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
+    ARDOUR.LuaAPI.usleep (500000)
+    track:peak_meter ():reset_max ()
+    ARDOUR.LuaAPI.usleep (1000000)
+    return track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterMaxPeak)
 end
 
 local dry = level ()

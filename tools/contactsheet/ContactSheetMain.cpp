@@ -323,33 +323,39 @@ namespace
         return y + 80;
     }
 
-    constexpr int sheetWidthLimit = 3500;
-
     int drawKnobFrames (juce::Graphics& g, int top)
     {
         drawHeading (g, "Knob film strips: frames 0, 35, 70, 105, 140 (Bass, Treble, Shelf, Source, Input, Output) and the power switch", 20, top);
-        int x = 20;
         const auto y = top + 36;
         const juce::Colour panel (0xff2e2925);
+        int rowTop = y, rowBottom = y;
+        int x = 20;
 
-        for (const auto& spec : knobSpecs)
+        for (size_t i = 0; i < std::size (knobSpecs); ++i)
         {
-            const auto strip = k36res::getImageForId (spec.imageId);
+            // Three knob kinds to a row.
+            if (i == 3)
+            {
+                x = 20;
+                rowTop = rowBottom + 10;
+            }
+
+            const auto strip = k36res::getImageForId (knobSpecs[i].imageId);
             const auto frameH = strip.getHeight() / 141;
             for (const auto frame : { 0, 35, 70, 105, 140 })
             {
                 g.setColour (panel);
-                g.fillRect (x, y, strip.getWidth(), frameH);
-                g.drawImage (strip, x, y, strip.getWidth(), frameH, 0, frame * frameH, strip.getWidth(), frameH);
+                g.fillRect (x, rowTop, strip.getWidth(), frameH);
+                g.drawImage (strip, x, rowTop, strip.getWidth(), frameH, 0, frame * frameH, strip.getWidth(), frameH);
                 x += strip.getWidth() + 4;
             }
             x += 14;
-            if (x > sheetWidthLimit) break;
+            rowBottom = juce::jmax (rowBottom, rowTop + frameH);
         }
 
         const auto sw = k36res::getImage (Art::powerSwitch);
         int sx = 20;
-        const auto sy = y + 230;
+        const auto sy = rowBottom + 20;
         for (const auto frame : { 0, 1 })
         {
             g.setColour (panel);
@@ -411,12 +417,12 @@ int main (int argc, char** argv)
         }
     }
 
-    drawHeading (g, "Smallest window (909 x 495): 1957 unlit, 1957 ALT lit", 1858, 8);
+    drawHeading (g, "Smallest window (909 x 495): 1957 lit, 1957 ALT unlit", 1858, 8);
     {
-        MockFace face (1, 0.0f);
+        MockFace face (1, 1.0f);
         g.drawImageAt (snapshot (face, 909, 495), 1858, 40);
-        MockFace lit (2, 1.0f);
-        const auto small = snapshot (lit, 909, 495);
+        MockFace unlit (2, 0.0f);
+        const auto small = snapshot (unlit, 909, 495);
         g.drawImageAt (small, 1858, 40 + 495 + 10);
 
         if (argc > 3)

@@ -164,11 +164,71 @@ namespace host
             check.expect (error == 0.0, "bypass gives the input delayed by the latency exactly (error "
                                             + juce::String (error) + ")");
         }
+
+        // The plug-in reads its Current MIDI mapping at construction. The host
+        // program cannot see the plug-in's own code, so the file is spelled out
+        // here as a user's earlier session would have left it.
+        constexpr int mappedController = 20;
+
+        void writeCurrentMidiMapping()
+        {
+            const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                    .getChildFile ("Tervoss MIDI")
+                                    .getChildFile ("K36 Orlecant");
+            folder.createDirectory();
+            folder.getChildFile ("Current.k36midi")
+                .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<K36MIDIMAP>\n  <map cc=\""
+                                  + juce::String (mappedController) + "\" param=\"vl_k36_bass_s\"/>\n</K36MIDIMAP>\n");
+        }
+
+        // The RMS of a low sine through the plug-in, after it has settled.
+        double lowSineLevel (juce::AudioPluginInstance& plugin, juce::MidiBuffer& firstBlockMidi)
+        {
+            constexpr double rate = 48000.0;
+            juce::AudioBuffer<float> signal (2, 24576);   // whole blocks of 512
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < signal.getNumSamples(); ++i)
+                    signal.setSample (c, i, (float) (0.05 * std::sin (juce::MathConstants<double>::twoPi * 80.0 * i / rate)));
+
+            for (int start = 0; start < signal.getNumSamples(); start += 512)
+            {
+                juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, 512);
+                plugin.processBlock (block, firstBlockMidi);
+                firstBlockMidi.clear();
+            }
+
+            return signal.getRMSLevel (0, 12000, 12000);
+        }
+
+        // A controller message in a block reaches the plug-in through the
+        // wrapper's MIDI mapping and moves the parameter it is mapped to. The
+        // plug-in reports that change back through output parameter changes,
+        // which JUCE's host does not fold into its own parameter view, so the
+        // check listens to the sound: Bass at its maximum lifts a low sine.
+        void checkMidiController (Checker& check, juce::AudioPluginInstance& plugin)
+        {
+            prepare (plugin, 48000.0, 512);
+            findParameter (plugin, "Bass")->setValueNotifyingHost (0.5f);
+
+            juce::MidiBuffer none;
+            const auto flat = lowSineLevel (plugin, none);
+
+            juce::MidiBuffer controller;
+            controller.addEvent (juce::MidiMessage::controllerEvent (1, mappedController, 127), 10);
+            const auto moved = lowSineLevel (plugin, controller);
+
+            const auto liftDb = juce::Decibels::gainToDecibels (moved / flat);
+            check.expect (liftDb > 6.0, "controller " + juce::String (mappedController)
+                                            + " at 127 moves the mapped Bass up: an 80 Hz sine rises by "
+                                            + juce::String (liftDb, 1) + " dB");
+        }
     }
 
     int runChecks (const juce::File& bundle)
     {
         Checker check;
+        writeCurrentMidiMapping();
+
         juce::String error;
         auto plugin = loadPlugin (bundle, 48000.0, 512, error);
         check.expect (plugin != nullptr, "load " + bundle.getFileName() + (error.isEmpty() ? juce::String() : ": " + error));
@@ -181,6 +241,7 @@ namespace host
         checkProcessing (check, *plugin);
         checkState (check, *plugin, bundle);
         checkBypass (check, *plugin);
+        checkMidiController (check, *plugin);
 
         std::cout << (check.failures == 0 ? "all checks passed\n" : juce::String (check.failures) + " checks failed\n");
         return check.failures;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace k36test
+{
+    // A fresh folder inside the preset bank that a test uses as the root of
+    // its own small bank; removed with everything in it when the test ends.
+    class TestBank
+    {
+    public:
+        TestBank();
+        ~TestBank();
+
+        const juce::File& root() const noexcept { return folder; }
+        juce::File file (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+        // A preset written by the preset writer.
+        juce::File addPreset (const juce::String& relativePath, const juce::String& note = {}, const juce::StringArray& tags = {});
+
+        // Any bytes under any name (damaged presets, other files, hidden files).
+        juce::File addFile (const juce::String& relativePath, const juce::String& content = "x");
+
+        // `count` copies of one preset named "Preset 1" ... in the folder.
+        void addManyPresets (const juce::String& relativeFolder, int count);
+
+    private:
+        juce::File folder;
+        JUCE_DECLARE_NON_COPYABLE (TestBank)
+    };
+
+    // Sets the file's last-write time to the millisecond (the framework's
+    // setter keeps whole seconds only here).
+    void setLastWriteTimeMs (const juce::File& file, juce::int64 msSince1970);
+
+    // Runs the message loop until the condition holds; false when it still
+    // does not after a generous limit (a test failure, not a timing guess).
+    bool runMessagesUntil (const std::function<bool()>& condition);
+
+    // Runs every message posted so far: a marker posted now runs after them.
+    bool runPostedMessages();
+}
