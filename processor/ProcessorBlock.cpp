@@ -224,9 +224,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     // Preset applies on the message thread ask for this; only this thread touches the matcher.
     if (matcherResetRequested.exchange (false))
-    {
-        // Stub: the loudness matcher is reset here once gain match is wired in.
-    }
+        loudnessMatcher.reset();
 
     midiMap.handleMidiBuffer (midi);
     lastBlockTimeMs.store (juce::Time::getMillisecondCounter());

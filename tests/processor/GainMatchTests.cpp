@@ -378,3 +378,30 @@ INSTANTIATE_TEST_SUITE_P (GainMatch, GainMatchLoudness, testing::Values (
     LoudnessCase { "AmpLoad2p5",        0.0f,  0.0f, 3.0f, true },
     LoudnessCase { "AmpLoad7p0",        0.0f,  0.0f, 5.0f, true }),
     [] (const testing::TestParamInfo<LoudnessCase>& p) { return std::string (p.param.name); });
+
+TEST (GainMatch, APresetAppliedAfterMatchWasSwitchedOffDropsTheHandOverAndResetsTheMatcher)
+{
+    k36test::ProcessorRig rig (rate, block);
+    LevelTrace trace (rig, 10);
+    rig.set (ParamIDs::match, 1.0f);
+    trace.run (0.5);
+    ASSERT_EQ (rig->loudnessMatcher.filled, rig->loudnessMatcher.fftSize);
+
+    auto preset = rig->capturePreset ("Other", {}, true);
+    preset.values[ParamIDs::bass] = 0.4f;
+    preset.values[ParamIDs::match] = 0.0f;
+
+    // The editor's Match button, then a preset load before the next block.
+    rig->matchHandOverArmed = true;
+    rig.set (ParamIDs::match, 0.0f);
+    rig->applyPreset (preset);
+
+    HostView host (*rig->apvts.getParameter (ParamIDs::output));
+    trace.next();
+    rig->timerCallback();
+
+    EXPECT_FALSE (rig->matchHandOverPending.load());
+    EXPECT_EQ (host.changes, 0);
+    EXPECT_EQ (outputDb (rig), 0.0f);
+    EXPECT_EQ (rig->loudnessMatcher.filled, block) << "the circuit changed: the matcher measures afresh";
+}
