@@ -244,12 +244,21 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
     }
     EXPECT_EQ (rig->overrunCount.load(), 3);
 
+    // The host's bypass waits the same way and then leaves the block undelayed.
+    {
+        auto bypassed = input;
+        juce::MidiBuffer midi;
+        rig->processBlockBypassed (bypassed, midi);
+        EXPECT_TRUE (samplesEqual (bypassed, 0, input, 0) && samplesEqual (bypassed, 1, input, 1));
+        EXPECT_EQ (rig->overrunCount.load(), 4);
+    }
+
     hold = false;
     releaseWorker.signal();
     ASSERT_TRUE (waitUntilIdle (*rig));
 
     const auto after = processOne (*rig, input);
-    EXPECT_EQ (rig->overrunCount.load(), 3);
+    EXPECT_EQ (rig->overrunCount.load(), 4);
     EXPECT_FALSE (samplesEqual (after, 0, input, 0));
     EXPECT_TRUE (k36test::allFinite (after));
 }
