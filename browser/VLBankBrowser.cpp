@@ -282,6 +282,8 @@ void VLBankBrowser::resized()
     top.removeFromRight (scaled (8));
     tagsButton.setBounds (top.removeFromRight (scaled (90)));
     top.removeFromRight (scaled (8));
+    // The font applies to what is typed from now on; the new bounds keep the caret in view.
+    searchBox.setFont (juce::Font (15.0f * s));
     searchBox.setBounds (top);
 
     area.removeFromTop (scaled (6));
@@ -306,8 +308,6 @@ void VLBankBrowser::resized()
     folderList.setRowHeight (rowHeight);
     presetList.setRowHeight (rowHeight);
 
-    searchBox.setFont (juce::Font (15.0f * s));
-    searchBox.scrollEditorToPositionCaret (0, 0);
     countLabel.setFont (juce::Font (10.0f * s));
 
     const auto w = getWidth(), h = getHeight();

@@ -146,6 +146,25 @@ namespace
         EXPECT_EQ (access().infoText(), "");
     }
 
+    TEST_F (BrowserPresetRows, ArrowKeysMoveThroughTheRowsShowingEachDescription)
+    {
+        addPreset ("A", "first");
+        addPreset ("B", "second");
+        showAtDesignSize();
+        auto& list = access().presetList();
+        list.selectRow (0);
+
+        ASSERT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+        EXPECT_EQ (list.getSelectedRow(), 1);
+        EXPECT_EQ (access().infoText(), "second");
+
+        // At the end the key moves nothing, so nothing is shown or loaded again.
+        access().showRowInfo (-1);
+        ASSERT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+        EXPECT_EQ (access().infoText(), "");
+        EXPECT_FALSE (list.keyPressed (juce::KeyPress ('x')));
+    }
+
     TEST_F (BrowserPresetRows, ARowDragsItsPathOnlyWhenItIsTheOneSelected)
     {
         addPreset ("A");
