@@ -17,6 +17,15 @@ namespace
     class BrowserWindow : public BrowserFixture
     {
     protected:
+        // For a person to look at: the test does not read it back.
+        static void writePng (const juce::Image& image, const juce::String& path)
+        {
+            juce::File (path).deleteFile();
+            juce::FileOutputStream out { juce::File (path) };
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+
         // Waits until no pass runs, so every result it made is posted.
         void waitForPassToEnd()
         {
@@ -203,14 +212,15 @@ namespace
 
         const auto image = k36test::paintToImage (*browser);
         ASSERT_TRUE (image.isValid());
-
-        juce::File ("/tmp/k36-browser.png").deleteFile();
-        juce::FileOutputStream out (juce::File ("/tmp/k36-browser.png"));
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        writePng (image, "/tmp/k36-browser.png");
 
         const auto& p = UiPalette::get();
         EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (image, 30, 320), p[8]));   // the strip
         EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (image, 5, 200), p[4]));    // the frame
+
+        // The Search view names each row's folder on the right.
+        indexBank();
+        search ("s");
+        writePng (k36test::paintToImage (*browser), "/tmp/k36-browser-search.png");
     }
 }
