@@ -128,9 +128,19 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
 
     isolButton.onClick = [this] { onIsolClicked(); };
 
-    // Hook: the bank browser (hidden) and the preset bar are made here, the bar
-    // takes getLoadedPresetName, and their callbacks are set (onToggleBrowser,
-    // onStep, onPresetLoaded, onLoadedName, onWentBack, onStatus).
+    bankBrowser = std::make_unique<VLBankBrowser> (processor);
+    addChildComponent (*bankBrowser);
+    // Hook: the preset bar is made here on the processor and the browser, made visible, and
+    // given getLoadedPresetName when it is not empty (so is the browser's loadedName);
+    // then the bar's onToggleBrowser and onStep.
+
+    bankBrowser->onPresetLoaded = [this] (const juce::String& name) { onPresetLoaded (name); };
+    bankBrowser->onLoadedName = [] (const juce::String&)
+    {
+        // Hook: the bar's shown name and the browser's loadedName take the name.
+    };
+    // Hook: the bar's onWentBack -> onWentBack() and onStatus -> showBankStatus.
+    bankBrowser->onStatus = [this] (const juce::String& text) { showBankStatus (text); };
 
     // Hook: the A/B strip is added here (setCurrent, onSwitch -> switchAB, onCopy -> copyAB).
 
@@ -410,7 +420,8 @@ void PluginEditor::resized()
     placeAtLogical (425, 47.5f, 90, 185, rightValveZone);
     placeAtLogical (737, 342.5f, 10, 10, inputLamp);
 
-    // Hook: About overlay at (W / 4, H / 4, W / 2, H / 2); bank browser at logical (8, 32, 720, 368).
+    // Hook: About overlay at (W / 4, H / 4, W / 2, H / 2).
+    placeAtLogical (8, 32, 720, 368, *bankBrowser);
 
     if (resizableCorner != nullptr)
     {

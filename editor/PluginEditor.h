@@ -12,6 +12,7 @@
 #include "editor/SliderLAF.h"
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
+#include "browser/VLBankBrowser.h"
 #include "processor/PluginProcessor.h"
 #include "scope/ScopeWindow.h"
 
@@ -122,6 +123,9 @@ public:
     void onScopeClicked();
     void onMidiLearnToggled();
     void resetOtherTrim (K36Slider& other, juce::RangedAudioParameter* otherParameter);
+    void onPresetLoaded (const juce::String& name);
+    void onWentBack();
+    void showBankStatus (const juce::String& text);
 
     //==============================================================================
     // Circuit read-outs and the trim link (PluginEditorReadouts.cpp).
@@ -182,7 +186,8 @@ public:
     LAFs::ButtonLAF powerLaf { 48 };
     MToggleButton powerSwitch;
 
-    // Hook: bankBrowser (owned VLBankBrowser, hidden at first) and bankBar (owned VLBankBar) come here.
+    std::unique_ptr<VLBankBrowser> bankBrowser;   // hidden at first
+    // Hook: bankBar (owned VLBankBar), the preset bar, comes here.
 
     std::map<juce::String, float> abSnapshot;
     bool modified = false;   // Hook: mirrored into the preset bar's dot once it exists

@@ -65,7 +65,7 @@ void PluginEditor::tick()
         }
         juce::ignoreUnused (name.isEmpty() ? juce::String ("INIT") : name);
         // Hook: the preset bar and the browser's loadedName take the name; the browser hides its
-        // save panel; the A/B strip follows the processor's current slot.
+        // save panel (hideSavePanel); the A/B strip follows the processor's current slot.
 
         updateModifiedDot();
         writeUiWidth (getWidth());
@@ -214,7 +214,9 @@ juce::Component* PluginEditor::findHoveredControl() const
 
 void PluginEditor::updateHoverHelp()
 {
-    // Hook: nothing while the bank browser is visible and the mouse is over it (it shows its own help).
+    // The browser shows its own help.
+    if (bankBrowser->isVisible() && isMouseOverControl (*bankBrowser))
+        return;
 
     auto* hovered = findHoveredControl();
 
@@ -270,7 +272,9 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown() || e.eventComponent != this)
         return;
 
-    // Hook: nothing while the MIDI mappings panel or the bank browser is visible, or the in-window menu is up.
+    // Hook: nothing either while the MIDI mappings panel is visible or the in-window menu is up.
+    if (bankBrowser->isVisible())
+        return;
 
     if (! processor.midiMap.learnMode
         && now() - lastTooltipToggle > 60

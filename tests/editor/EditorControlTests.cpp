@@ -101,6 +101,13 @@ namespace
         EXPECT_EQ (plain (ParamIDs::match), 1.0f);
         EXPECT_EQ (counter.begins, 1);
         EXPECT_EQ (counter.ends, 1);
+        EXPECT_FALSE (processor.matchHandOverArmed.load());
+
+        // Switching off hands the compensation to the Output knob.
+        editor->matchButton.setToggleState (false, juce::dontSendNotification);
+        editor->onMatchClicked();
+        EXPECT_EQ (plain (ParamIDs::match), 0.0f);
+        EXPECT_TRUE (processor.matchHandOverArmed.load());
     }
 
     TEST_F (EditorControls, BypassAndInOutMirrorEachOtherWithOneHostChange)
