@@ -167,12 +167,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     setKnobFormatters();
     fillHoverTexts();
 
-    updateChannelModeSelector();
-    updateLoadSelector();
-    updateAmpStatus();
-    refreshCircuitSelector();
-    updateAuditionMask();
-    updateModifiedDot();
+    refreshControlStates();
 
     lastInputValue = inputKnob.getValue();
     lastOutputValue = outputKnob.getValue();

@@ -96,6 +96,8 @@ public:
     bool messageHolds() const;
     void showMessage (const juce::String& text, juce::uint32 holdMs);
 
+    // The selectors, AMP, the audition mask and the modified dot, each in line with the processor.
+    void refreshControlStates();
     void updateChannelModeSelector();
     void updateLoadSelector();
     void updateAmpStatus();
@@ -129,6 +131,8 @@ public:
 
     //==============================================================================
     // Circuit read-outs and the trim link (PluginEditorReadouts.cpp).
+    // False, noting the read-out to show later, while the 33 ms rate limit holds.
+    bool readoutDue (int readoutCode);
     void updateBassReadout();
     void updateTrebleReadout();
     void updateSourceReadout();

@@ -74,12 +74,7 @@ void PluginEditor::tick()
     if (const auto on = plainValue (ParamIDs::match) > 0.5f; on != matchButton.getToggleState())
         matchButton.setToggleState (on, juce::dontSendNotification);
 
-    updateChannelModeSelector();
-    updateLoadSelector();
-    updateAmpStatus();
-    refreshCircuitSelector();
-    updateAuditionMask();
-    updateModifiedDot();
+    refreshControlStates();
 
     const auto t = now();
     {
@@ -311,6 +306,16 @@ void PluginEditor::toggleTooltips()
 }
 
 //==============================================================================
+void PluginEditor::refreshControlStates()
+{
+    updateChannelModeSelector();
+    updateLoadSelector();
+    updateAmpStatus();
+    refreshCircuitSelector();
+    updateAuditionMask();
+    updateModifiedDot();
+}
+
 void PluginEditor::updateChannelModeSelector()
 {
     // Hook: nothing while the About overlay is up.

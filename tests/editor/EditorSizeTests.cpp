@@ -83,3 +83,17 @@ namespace
         EXPECT_FLOAT_EQ (editor->uiScale, 2.0f);
     }
 }
+
+namespace
+{
+    using EditorRestore = k36test::EditorFixture;
+
+    // A host restore brings a state without the window's width: the next tick writes it back.
+    TEST_F (EditorRestore, TickAfterAStateRestoreRewritesUiWidth)
+    {
+        processor.apvts.state.removeProperty (ProductStrings::uiWidthKey, nullptr);
+        ++processor.stateGeneration;
+        tick();
+        EXPECT_EQ ((int) processor.apvts.state.getProperty (ProductStrings::uiWidthKey), editor->getWidth());
+    }
+}
