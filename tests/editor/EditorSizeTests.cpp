@@ -60,8 +60,8 @@ namespace
         EXPECT_EQ ((int) processor.apvts.state.getProperty (ProductStrings::uiWidthKey), 1200);
 
         editor.reset();
-        const auto maxW = PluginEditor::getMaxWidthForDisplay (nullptr);
         openEditor();
+        const auto maxW = PluginEditor::getMaxWidthForDisplay (editor->findDisplay());
         EXPECT_EQ (editor->getWidth(), juce::jlimit (juce::jmin (909, maxW), maxW, 1200));
     }
 
