@@ -2,6 +2,7 @@
 // from the logical or the artwork space, truncating toward zero.
 
 #include "tests/editor/PluginEditorTestFixture.h"
+#include "presets/DefaultPreset.h"
 #include "processor/ParamIDs.h"
 
 namespace
@@ -95,5 +96,23 @@ namespace
         ++processor.stateGeneration;
         tick();
         EXPECT_EQ ((int) processor.apvts.state.getProperty (ProductStrings::uiWidthKey), editor->getWidth());
+    }
+}
+
+namespace
+{
+    using EditorDefaultSize = k36test::EditorFixture;
+
+    TEST_F (EditorDefaultSize, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
+    {
+        editor->setResizeLimits (909, 495, 1818, 990);
+        editor->setSize (1000, 545);
+        ASSERT_TRUE (editor->saveWidthAsDefault());
+        EXPECT_EQ (readDefaultWindowWidth(), 1000);
+
+        // A fresh instance without a stored width opens at the Default's width.
+        processor.apvts.state.removeProperty (ProductStrings::uiWidthKey, nullptr);
+        const auto maxW = PluginEditor::getMaxWidthForDisplay (editor->findDisplay());
+        EXPECT_EQ (editor->getInitialWidth(), juce::jlimit (juce::jmin (909, maxW), maxW, 1000));
     }
 }
