@@ -195,7 +195,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     addAndMakeVisible (midiLearnButton);
     midiLearnButton.setWantsKeyboardFocus (false);
     midiLearnButton.setClickingTogglesState (true);
-    // Hook: wireMidiLearn() fills learnables and sets the controls' press hooks here.
+    wireMidiLearn();
     midiLearnButton.setToggleState (processor.midiMap.learnMode, juce::dontSendNotification);
     if (processor.midiMap.learnMode)
         startTimer (learnTimer, learnIntervalMs);
@@ -232,7 +232,8 @@ PluginEditor::~PluginEditor()
     if (scopeWindow != nullptr)
         saveScopeState (scopeWindow->isVisible());
 
-    // Hook: midiMapChooser, then midiMapPanel, are deleted here before the other members.
+    midiMapChooser.reset();
+    midiMapPanel.reset();
 }
 
 //==============================================================================
@@ -400,6 +401,10 @@ void PluginEditor::resized()
     placeAtLogical (737, 342.5f, 10, 10, inputLamp);
 
     // Hook: About overlay at (W / 4, H / 4, W / 2, H / 2); bank browser at logical (8, 32, 720, 368).
+
+    // The mappings panel stays centred when the window is resized under it.
+    if (midiMapPanel != nullptr)
+        midiMapPanel->setBounds (k36p::MidiMapManagePanel::boundsInEditor (getWidth(), getHeight()));
 
     if (resizableCorner != nullptr)
     {

@@ -271,6 +271,8 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
         return;
 
     // Hook: nothing while the MIDI mappings panel or the bank browser is visible, or the in-window menu is up.
+    if (isMidiMapPanelShown())
+        return;
 
     if (! processor.midiMap.learnMode
         && now() - lastTooltipToggle > 60

@@ -10,40 +10,36 @@ namespace k36p
     {
     }
 
-    MidiLearnWiring::~MidiLearnWiring()
+    std::vector<MidiLearnWiring::Learnable> MidiLearnWiring::wire (const std::vector<Learnable>& candidates)
     {
-        stopTimer();
-    }
-
-    void MidiLearnWiring::wire (const std::vector<Learnable>& candidates)
-    {
-        learnables.clear();
+        std::vector<Learnable> learnables;
 
         for (const auto& candidate : candidates)
         {
-            if (candidate.control == nullptr || map.indexOfParam (candidate.paramId) < 0)
+            if (candidate.first == nullptr || map.indexOfParam (candidate.second) < 0)
                 continue;
 
             learnables.push_back (candidate);
             installHooks (candidate);
         }
+
+        return learnables;
     }
 
     void MidiLearnWiring::installHooks (const Learnable& learnable)
     {
+        auto* control = learnable.first;
+        const auto& paramId = learnable.second;
         const auto isLearning = [this] { return map.learnMode; };
-        const auto armThis = [this, id = learnable.paramId] { arm (id); };
+        const auto armThis = [this, paramId] { arm (paramId); };
 
-        if (auto* hooks = dynamic_cast<PressHooks*> (learnable.control))
+        if (auto* hooks = dynamic_cast<PressHooks*> (control))
         {
             hooks->onLeftPress = isLearning;
             hooks->afterLeftPress = armThis;
-            hooks->onRightPress = [this, control = learnable.control, id = learnable.paramId]
-            {
-                return showForgetMenu (*control, id);
-            };
+            hooks->onRightPress = [this, control, paramId] { return showForgetMenu (*control, paramId); };
         }
-        else if (auto* selector = dynamic_cast<ModeButton*> (learnable.control))
+        else if (auto* selector = dynamic_cast<ModeButton*> (control))
         {
             // A selector asks onPress for right presses too, so it has no forget menu of its own.
             selector->onPress = isLearning;
@@ -53,42 +49,6 @@ namespace k36p
         {
             jassertfalse; // not a control that can learn
         }
-    }
-
-    //==============================================================================
-    void MidiLearnWiring::setLearnMode (bool shouldBeOn)
-    {
-        map.learnMode = shouldBeOn;
-
-        if (shouldBeOn)
-        {
-            startTimer (learnRepaintIntervalMs);
-        }
-        else
-        {
-            map.learnTarget.store (-1);
-            map.saveCurrentIfDirty();
-            stopTimer();
-        }
-
-        editor.repaint();
-    }
-
-    void MidiLearnWiring::resumeFromMap()
-    {
-        if (map.learnMode)
-            startTimer (learnRepaintIntervalMs);
-    }
-
-    void MidiLearnWiring::timerCallback()
-    {
-        if (! map.learnMode)
-        {
-            stopTimer();
-            return;
-        }
-
-        editor.repaint();
     }
 
     void MidiLearnWiring::arm (const juce::String& paramId)
@@ -112,7 +72,8 @@ namespace k36p
         if (cc < 0)
             return false;
 
-        // The menu can outlive the editor (it closes with result 0 when its target goes).
+        // The menu can outlive the editor (it closes with result 0 when its target goes),
+        // and this object lives exactly as long as the editor.
         createForgetMenu (cc).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control),
                                              [safeEditor = juce::Component::SafePointer<juce::Component> (&editor),
                                               this, paramId] (int result)
@@ -126,12 +87,9 @@ namespace k36p
 
     void MidiLearnWiring::handleForgetMenuResult (int result, const juce::String& paramId)
     {
-        if (result == forgetItemId)
-            forget (paramId);
-    }
+        if (result != forgetItemId)
+            return;
 
-    void MidiLearnWiring::forget (const juce::String& paramId)
-    {
         map.forgetParam (paramId);
         map.saveCurrentIfDirty();
         editor.repaint();

@@ -28,7 +28,7 @@ namespace
             }
 
             load.onClick = [this] { ++loadSteps; };
-            wiring.wire ({ { &bass, ParamIDs::bass }, { &treble, ParamIDs::treble }, { &shelf, ParamIDs::ztap },
+            learnables = wiring.wire ({ { &bass, ParamIDs::bass }, { &treble, ParamIDs::treble }, { &shelf, ParamIDs::ztap },
                            { &source, ParamIDs::source }, { &input, ParamIDs::input }, { &output, ParamIDs::output },
                            { &notMappable, ParamIDs::match },
                            { &power, ParamIDs::inout }, { &load, ParamIDs::load }, { &circuit, ParamIDs::version } });
@@ -48,19 +48,20 @@ namespace
         ModeButton load { "Load" }, circuit { "Circuit" };
         int loadSteps = 0;
         k36p::MidiLearnWiring wiring { p.map, editor };
+        std::vector<k36p::MidiLearnWiring::Learnable> learnables;
     };
 }
 
 TEST_F (MidiLearnWiringTest, OnlyMappableControlsLearnInTheEditorsOrder)
 {
     std::vector<juce::String> ids;
-    for (const auto& learnable : wiring.getLearnables())
-        ids.push_back (learnable.paramId);
+    for (const auto& [control, id] : learnables)
+        ids.push_back (id);
 
     EXPECT_EQ (ids, (std::vector<juce::String> { ParamIDs::bass, ParamIDs::treble, ParamIDs::ztap, ParamIDs::source,
                                                  ParamIDs::input, ParamIDs::output, ParamIDs::inout, ParamIDs::load,
                                                  ParamIDs::version }));
-    EXPECT_EQ (wiring.getLearnables()[8].control, &circuit);
+    EXPECT_EQ (learnables[8].first, &circuit);
 
     EXPECT_EQ (notMappable.onLeftPress, nullptr);
     EXPECT_EQ (notMappable.onRightPress, nullptr);
@@ -81,7 +82,7 @@ TEST_F (MidiLearnWiringTest, APressArmsItsControlAndTheNextControllerLearnsIt)
         { "a knob after a selector",          { &circuit, &shelf }, ParamIDs::ztap },
     };
 
-    wiring.setLearnMode (true);
+    p.map.learnMode = true;
 
     for (const auto& c : cases)
     {
@@ -115,52 +116,10 @@ TEST_F (MidiLearnWiringTest, WithLearnModeOffPressesBelongToTheControls)
     EXPECT_EQ (p.map.learnTarget.load(), -1);
 
     // A right press on a selector is never an arming press, even while learning.
-    wiring.setLearnMode (true);
+    p.map.learnMode = true;
     k36test::click (load, right);
     EXPECT_EQ (p.map.learnTarget.load(), -1);
     EXPECT_TRUE (load.onPress());
-}
-
-TEST_F (MidiLearnWiringTest, SwitchingLearnOffDropsTheTargetAndWritesTheCurrentMapping)
-{
-    wiring.setLearnMode (true);
-    EXPECT_TRUE (p.map.learnMode);
-    EXPECT_TRUE (wiring.isRepainting());
-
-    k36test::click (output, left);
-    p.map.handleController (5, 64);
-    k36test::click (input, left);
-    ASSERT_TRUE (p.map.isDirty());
-
-    wiring.setLearnMode (false);
-    EXPECT_FALSE (p.map.learnMode);
-    EXPECT_FALSE (wiring.isRepainting());
-    EXPECT_EQ (p.map.learnTarget.load(), -1);
-    EXPECT_FALSE (p.map.isDirty());
-
-    const auto current = juce::parseXML (k36p::getCurrentMidiMapFile());
-    ASSERT_NE (current, nullptr);
-    EXPECT_EQ (current->getNumChildElements(), 1);
-
-    p.map.handleController (6, 64);
-    EXPECT_EQ (p.map.getSlot (6), -1) << "the dropped target learns nothing";
-}
-
-TEST_F (MidiLearnWiringTest, ANewEditorResumesLearningAndTheRepaintStopsWhenLearningEnds)
-{
-    p.map.learnMode = true;
-    k36p::MidiLearnWiring nextEditor { p.map, editor };
-    nextEditor.resumeFromMap();
-    EXPECT_TRUE (nextEditor.isRepainting());
-
-    // Another editor of this instance switched learning off: the next pass stops.
-    p.map.learnMode = false;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
-    EXPECT_FALSE (nextEditor.isRepainting());
-
-    k36p::MidiLearnWiring idle { p.map, editor };
-    idle.resumeFromMap();
-    EXPECT_FALSE (idle.isRepainting());
 }
 
 TEST_F (MidiLearnWiringTest, ForgettingAKnobRemovesEveryControllerOfItsParameter)
