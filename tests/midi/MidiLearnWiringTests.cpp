@@ -129,13 +129,7 @@ TEST_F (MidiLearnWiringTest, ForgettingAKnobRemovesEveryControllerOfItsParameter
     EXPECT_FALSE (wiring.showForgetMenu (bass, ParamIDs::bass));
     EXPECT_FALSE (wiring.showForgetMenu (bass, ParamIDs::match));
 
-    juce::XmlElement twoForBass ("K36MIDIMAP");
-    for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>> { { 9, ParamIDs::bass }, { 3, ParamIDs::bass }, { 4, ParamIDs::treble } })
-    {
-        auto* entry = twoForBass.createNewChildElement ("map");
-        entry->setAttribute ("cc", cc);
-        entry->setAttribute ("param", id);
-    }
+    const auto twoForBass = mappingDocument ({ { 9, ParamIDs::bass }, { 3, ParamIDs::bass }, { 4, ParamIDs::treble } });
     ASSERT_TRUE (p.map.loadFromXml (twoForBass));
 
     // The menu names the lowest controller.

@@ -22,6 +22,15 @@ namespace
             p.map.handleController (cc, 64);
         }
 
+        // Learns each (parameter, controller) in turn, then lets the panel read the map.
+        void learnAll (const std::vector<std::pair<juce::String, int>>& learned)
+        {
+            for (const auto& [paramId, cc] : learned)
+                learn (paramId, cc);
+
+            panel.refresh();
+        }
+
         std::vector<int> shownCcs() const
         {
             std::vector<int> ccs;
@@ -95,10 +104,7 @@ namespace
 
 TEST_F (MidiMapPanel, ListsEveryMappingByControllerWithTheParameterName)
 {
-    learn (ParamIDs::treble, 20);
-    learn (ParamIDs::bass, 7);
-    learn (ParamIDs::version, 3);
-    panel.refresh();
+    learnAll ({ { ParamIDs::treble, 20 }, { ParamIDs::bass, 7 }, { ParamIDs::version, 3 } });
 
     EXPECT_EQ (shownCcs(), (std::vector<int> { 3, 7, 20 }));
     EXPECT_EQ (shownNames(), (std::vector<juce::String> { "Circuit", "Bass", "Treble" }));
@@ -114,12 +120,8 @@ TEST_F (MidiMapPanel, ListsEveryMappingByControllerWithTheParameterName)
 
 TEST_F (MidiMapPanel, SearchMatchesNameIdAndControllerAsSubstrings)
 {
-    for (const auto& [param, cc] : std::vector<std::pair<juce::String, int>> {
-             { ParamIDs::bass, 1 }, { ParamIDs::treble, 2 }, { ParamIDs::ztap, 10 }, { ParamIDs::source, 19 },
-             { ParamIDs::input, 21 }, { ParamIDs::output, 100 }, { ParamIDs::load, 127 } })
-        learn (param, cc);
-
-    panel.refresh();
+    learnAll ({ { ParamIDs::bass, 1 }, { ParamIDs::treble, 2 }, { ParamIDs::ztap, 10 }, { ParamIDs::source, 19 },
+                { ParamIDs::input, 21 }, { ParamIDs::output, 100 }, { ParamIDs::load, 127 } });
 
     struct Case { const char* query; std::vector<int> ccs; };
     const std::vector<Case> cases {
@@ -140,10 +142,7 @@ TEST_F (MidiMapPanel, SearchMatchesNameIdAndControllerAsSubstrings)
 
 TEST_F (MidiMapPanel, SortsByParameterOrControllerAndKeepsTheOrderAcrossRefreshes)
 {
-    learn (ParamIDs::input, 5);
-    learn (ParamIDs::bass, 9);
-    learn (ParamIDs::treble, 1);
-    panel.refresh();
+    learnAll ({ { ParamIDs::input, 5 }, { ParamIDs::bass, 9 }, { ParamIDs::treble, 1 } });
     ASSERT_EQ (shownCcs(), (std::vector<int> { 1, 5, 9 }));
 
     panel.sortOrderChanged (Panel::parameterColumn, true);
@@ -189,17 +188,8 @@ TEST_F (MidiMapPanel, WhileShownItPicksUpWhatTheAudioThreadLearns)
 
 TEST_F (MidiMapPanel, ClearOnARowAsksFirstAndForgetsEveryControllerOfThatParameter)
 {
-    learn (ParamIDs::treble, 4);
-    learn (ParamIDs::bass, 12);
-
     // A mapping file may bind one parameter to two controllers.
-    juce::XmlElement twoForBass ("K36MIDIMAP");
-    for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>> { { 3, ParamIDs::bass }, { 9, ParamIDs::bass }, { 4, ParamIDs::treble } })
-    {
-        auto* entry = twoForBass.createNewChildElement ("map");
-        entry->setAttribute ("cc", cc);
-        entry->setAttribute ("param", id);
-    }
+    const auto twoForBass = mappingDocument ({ { 3, ParamIDs::bass }, { 9, ParamIDs::bass }, { 4, ParamIDs::treble } });
     ASSERT_TRUE (p.map.loadFromXml (twoForBass));
     p.map.saveCurrentIfDirty();
     panel.refresh();
@@ -341,11 +331,7 @@ TEST_F (MidiMapPanel, HintShowsOnlyWhenTheMapIsEmpty)
 
 TEST_F (MidiMapPanel, PaintsItsListAndConfirmation)
 {
-    for (const auto& [param, cc] : std::vector<std::pair<juce::String, int>> {
-             { ParamIDs::bass, 1 }, { ParamIDs::treble, 2 }, { ParamIDs::output, 74 }, { ParamIDs::load, 16 } })
-        learn (param, cc);
-
-    panel.refresh();
+    learnAll ({ { ParamIDs::bass, 1 }, { ParamIDs::treble, 2 }, { ParamIDs::output, 74 }, { ParamIDs::load, 16 } });
     const auto list = k36test::paintToImage (panel, 500, 297);
 
     // Corners stay clear of the rounded panel; the top is UiPalette 1, the odd row brighter than the even one.
