@@ -1,5 +1,6 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"
+#include "tests/midi/KeepSnapshot.h"
 
 #include "editor/MainMenu.h"
 #include "midi/MidiMapFiles.h"
@@ -114,6 +115,7 @@ TEST_F (MidiEditor, ThePanelOpensCentredOverTheHiddenEditorAndClosingRestoresIt)
     EXPECT_TRUE (editor->isMidiMapPanelShown());
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (204, 99, 500, 297));
     EXPECT_TRUE (editor->overlaySnapshot.isValid());
+    k36test::keepSnapshot (k36test::paintToImage (*editor), "k36-editor-midi-panel.png");
 
     for (auto* child : before)
     {

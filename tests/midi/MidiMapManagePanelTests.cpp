@@ -1,4 +1,5 @@
 #include "tests/editor/EditorTestHelpers.h"
+#include "tests/midi/KeepSnapshot.h"
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MidiTestProcessor.h"
 
@@ -85,20 +86,6 @@ namespace
                     return false;
 
         return true;
-    }
-
-    // For looking at: set K36_SNAPSHOT_DIR to keep the pictures a test paints.
-    void keepSnapshot (const juce::Image& image, const juce::String& name)
-    {
-        const auto folder = juce::SystemStats::getEnvironmentVariable ("K36_SNAPSHOT_DIR", {});
-
-        if (folder.isEmpty())
-            return;
-
-        const auto file = juce::File (folder).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
     }
 }
 
@@ -341,7 +328,7 @@ TEST_F (MidiMapPanel, PaintsItsListAndConfirmation)
     EXPECT_TRUE (k36test::coloursClose (list.getPixelAt (300, firstRowY + 1), UiPalette::get()[5]));
     EXPECT_TRUE (k36test::coloursClose (list.getPixelAt (300, firstRowY + 18 + 1), UiPalette::get()[48]));
 
-    keepSnapshot (list, "k36-midi-panel.png");
+    k36test::keepSnapshot (list, "k36-midi-panel.png");
 
     panel.cellClicked (0, Panel::clearColumn, k36test::mouseEvent (panel, k36test::Mods::left));
     const auto confirm = k36test::paintToImage (panel, 500, 297);
@@ -349,5 +336,5 @@ TEST_F (MidiMapPanel, PaintsItsListAndConfirmation)
     // Dimmed everywhere outside the box, the box itself UiPalette 3.
     EXPECT_LT (confirm.getPixelAt (250, 4).getBrightness(), list.getPixelAt (250, 4).getBrightness());
     EXPECT_TRUE (k36test::coloursClose (confirm.getPixelAt (100, 90), UiPalette::get()[3]));
-    keepSnapshot (confirm, "k36-midi-panel-confirm.png");
+    k36test::keepSnapshot (confirm, "k36-midi-panel-confirm.png");
 }
