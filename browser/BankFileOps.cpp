@@ -112,6 +112,15 @@ void BankFileOps::rerecordLoadedPreset (const juce::File& file)
     processor.setLoadedPreset (file, processor.getLoadedPresetName());
 }
 
+void BankFileOps::followLoadedPresetInto (const juce::File& fromFolder, const juce::File& toFolder)
+{
+    const juce::ScopedLock lock (processor.stateLock);
+
+    if (loadedPresetLiesIn (fromFolder))
+        processor.setLoadedPreset (followFolderRename (juce::File (processor.getLoadedPresetPath()), fromFolder, toFolder),
+                                   processor.getLoadedPresetName());
+}
+
 bool BankFileOps::checkDescriptionOrReport (const juce::String& text)
 {
     const auto message = validateDescription (text);
@@ -509,13 +518,7 @@ BankOpResult BankFileOps::commitFolderName (const BankPanelJob& job, const juce:
     moveFavourites (folder, target, favouritesError);
     pending.markPendingFolder (folder.getFullPathName());
 
-    if (loadedPresetLiesIn (folder))
-    {
-        const juce::ScopedLock lock (processor.stateLock);
-        const juce::File loaded (processor.getLoadedPresetPath());
-        processor.setLoadedPreset (followFolderRename (loaded, folder, target), processor.getLoadedPresetName());
-    }
-
+    followLoadedPresetInto (folder, target);
     processor.followRescueMove (folder, target);
 
     result.succeeded = result.closePanel = result.refreshLists = result.openFolderView = true;
@@ -621,5 +624,157 @@ BankOpResult BankFileOps::saveStartupDefault()
     result.selectPreset = defaultFile;
     report ("PRESET - saved as the startup default (in the bank root); every new insert of K36 starts here. "
             "Save over it again to change it.");
+    return result;
+}
+
+//==============================================================================
+BankOpResult BankFileOps::movePreset (const juce::File& preset, const juce::StringArray& folders, int index)
+{
+    BankOpResult result;
+    const auto name = presetName (preset);
+
+    if (preset.getFullPathName().isEmpty() || ! preset.existsAsFile())
+    {
+        report ("PRESET - " + quoted (name) + " is gone (deleted or moved outside K36). Nothing was moved.");
+        pending.markPendingPath (preset.getFullPathName());
+        result.refreshLists = true;
+        return result;
+    }
+
+    if (isDefaultPresetFile (preset))
+    {
+        report ("PRESET - " + quoted ("Default") + " is the startup preset and stays in the bank root. Nothing was moved.");
+        return result;
+    }
+
+    if (! juce::isPositiveAndBelow (index, folders.size()) || ! juce::File::isAbsolutePath (folders[index]))
+    {
+        report ("PRESET - that folder is no longer in the bank. Nothing was moved.");
+        result.refreshLists = true;
+        return result;
+    }
+
+    const juce::File destination (folders[index]);
+    const auto dest = index == 0 ? juce::String ("the top of the bank") : quoted (destination.getFileName());
+
+    if (preset.getParentDirectory() == destination)
+    {
+        report ("PRESET - " + quoted (name) + " is already in " + dest + ".");
+        return result;
+    }
+
+    const auto target = destination.getChildFile (preset.getFileName());
+
+    if (target.existsAsFile())
+    {
+        report ("PRESET - " + dest + " already has a " + quoted (name) + ". Rename one of them first; nothing was moved.");
+        return result;
+    }
+
+    if (! renamePresetFile (preset, target))
+    {
+        report ("PRESET - could not move " + quoted (name) + " to " + dest + ". Something took that name just now, "
+                "or the folder refused the write. Nothing was moved.");
+        return result;
+    }
+
+    if (isLoadedPreset (preset))
+        processor.setLoadedPreset (target, presetName (target));
+
+    processor.followRescueMove (preset, target);
+
+    juce::String favouritesError;
+    const int followed = moveFavourites (preset, target, favouritesError);
+    pending.markPendingPath (preset.getFullPathName());
+
+    result.succeeded = result.refreshLists = true;
+    result.folderAfter = destination;
+    result.selectPreset = target;
+
+    juce::String message = "PRESET - moved " + quoted (name) + " to " + dest + ".";
+
+    if (followed < 0)
+        message << " ITS STAR DID NOT FOLLOW: that folder's name holds a character the favourites list cannot store. "
+                   "Rename the folder and star it again.";
+
+    if (favouritesError.isNotEmpty())
+        message << " ITS STAR DID NOT FOLLOW: the favourites list could not be saved.";
+
+    report (message);
+    return result;
+}
+
+BankOpResult BankFileOps::moveFolder (const juce::File& folder, const juce::StringArray& folders, int index,
+                                      const juce::String& destinationLabel)
+{
+    BankOpResult result;
+    const auto name = folder.getFileName();
+
+    if (! folder.isDirectory())
+    {
+        report ("PRESET - the folder " + quoted (name) + " is gone (renamed, moved or deleted outside K36). Nothing was moved.");
+        pending.markPendingFolder (folder.getFullPathName());
+        result.refreshLists = true;
+        return result;
+    }
+
+    if (! juce::isPositiveAndBelow (index, folders.size()) || ! juce::File::isAbsolutePath (folders[index]))
+    {
+        report ("PRESET - that folder is no longer in the bank. Nothing was moved.");
+        result.refreshLists = true;
+        return result;
+    }
+
+    const juce::File destination (folders[index]);
+    const auto dest = index == 0 ? juce::String ("the top of the bank") : quoted (destinationLabel);
+
+    if (destination == folder || destination.isAChildOf (folder))
+    {
+        report ("PRESET - cannot move " + quoted (name) + " inside itself.");
+        return result;
+    }
+
+    if (folder.getParentDirectory() == destination)
+    {
+        report ("PRESET - " + quoted (name) + " is already in " + dest + ".");
+        return result;
+    }
+
+    const auto target = destination.getChildFile (name);
+
+    if (target.exists() || target.isSymbolicLink())
+    {
+        report ("PRESET - " + dest + " already has a folder called " + quoted (name)
+                + ". Rename one of them first; nothing was moved.");
+        return result;
+    }
+
+    if (! renamePresetFile (folder, target))
+    {
+        report ("PRESET - could not move folder " + quoted (name) + " to " + dest + ". Something took that name just now, "
+                "or the folder refused the write. Nothing was moved.");
+        return result;
+    }
+
+    followLoadedPresetInto (folder, target);
+    processor.followRescueMove (folder, target);
+
+    juce::String favouritesError;
+    const int followed = moveFavourites (folder, target, favouritesError);
+    pending.markPendingFolder (folder.getFullPathName());
+
+    result.succeeded = result.refreshLists = true;
+    result.folderAfter = destination;
+
+    juce::String message = "PRESET - moved folder " + quoted (name) + " to " + dest + ", with everything in it.";
+
+    if (followed < 0)
+        message << " " << -followed << " star(s) inside DID NOT FOLLOW: the destination folder's name holds a character "
+                   "the favourites list cannot store. Rename it and star them again.";
+
+    if (favouritesError.isNotEmpty())
+        message << " The stars inside DID NOT FOLLOW: the favourites list could not be saved.";
+
+    report (message);
     return result;
 }

@@ -73,7 +73,7 @@ struct BankPanelJob
 
 //==============================================================================
 // The bank operations behind DELETE, RENAME, NEW FOLDER, the description and
-// tags editor and the startup default. Each looks at the disk again before it
+// tags editor, the startup default and moves by drag and drop. Each looks at the disk again before it
 // acts and reports through the message sink ("PRESET - ..."); a refusal
 // changes nothing. After a change it keeps the favourites and the
 // processor's loaded-preset record and rescue snapshot in step with the new
@@ -113,6 +113,13 @@ public:
     // Stores the current sound, without role, as the Default preset.
     BankOpResult saveStartupDefault();
 
+    // A drop on the folder list: moves into folders[index] (the browser's
+    // folder paths, 0 the bank root) in one rename. destinationLabel is how
+    // the folder list names that folder.
+    BankOpResult movePreset (const juce::File& preset, const juce::StringArray& folders, int index);
+    BankOpResult moveFolder (const juce::File& folder, const juce::StringArray& folders, int index,
+                             const juce::String& destinationLabel);
+
     // The description and tags checks of the panels: false after reporting.
     bool checkDescriptionOrReport (const juce::String& text);
     bool checkTagsOrReport (const juce::String& text);
@@ -122,6 +129,7 @@ private:
     bool isLoadedPreset (const juce::File&) const;
     bool loadedPresetLiesIn (const juce::File& folder) const;
     void rerecordLoadedPreset (const juce::File&);
+    void followLoadedPresetInto (const juce::File& fromFolder, const juce::File& toFolder);
 
     PluginProcessor& processor;
     BankPendingChanges& pending;

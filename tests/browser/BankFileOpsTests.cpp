@@ -670,3 +670,127 @@ TEST_F (BankFileOpsTest, TheStartupDefaultKeepsItsTagsAndTheBrowserGoesToTheRoot
     EXPECT_FALSE (stored.hasRole);
     EXPECT_FLOAT_EQ (stored.values[ParamIDs::bass], processor.apvts.getRawParameterValue (ParamIDs::bass)->load());
 }
+
+//==============================================================================
+TEST_F (BankFileOpsTest, MovingAPresetCarriesStarRecordAndRescueAlong)
+{
+    load (warm);
+    load (cold);     // the rescue snapshot refers to Bass/Warm
+    processor.setLoadedPreset (warm, "Shown Name");
+    star (warm);
+    const juce::StringArray folders { getPresetBankRoot().getFullPathName(), bank.root().getFullPathName(),
+                                      warm.getParentDirectory().getFullPathName() };
+
+    const auto result = ops.movePreset (warm, folders, 1);
+
+    const auto target = bank.file ("Warm.K36Preset");
+    ASSERT_TRUE (result.succeeded) << lastMessage();
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_FALSE (warm.exists());
+    EXPECT_EQ (result.folderAfter, bank.root());
+    EXPECT_FALSE (result.openFolderView);
+    EXPECT_EQ (result.selectPreset, target);
+    EXPECT_TRUE (isStarred (target));
+    EXPECT_EQ (processor.getLoadedPresetPath(), target.getFullPathName());
+    EXPECT_EQ (processor.getLoadedPresetName(), "Warm");
+    EXPECT_EQ (processor.getRescueSnapshot().path, target.getFullPathName());
+    EXPECT_TRUE (pending.isPending (warm.getFullPathName()));
+    EXPECT_EQ (lastMessage(), "PRESET - moved " + q + "Warm" + q + " to " + q + bank.root().getFileName() + q + ".");
+}
+
+TEST_F (BankFileOpsTest, RefusedPresetMovesChangeNothing)
+{
+    bank.addPreset ("Bass Guitar/Warm");
+    const juce::StringArray folders { getPresetBankRoot().getFullPathName(), warm.getParentDirectory().getFullPathName(),
+                                      guitar.getParentDirectory().getFullPathName() };
+    const auto before = listing();
+
+    const std::tuple<juce::File, int, juce::String> cases[] = {
+        { getDefaultPresetFile(), 1, "PRESET - " + q + "Default" + q + " is the startup preset and stays in the bank root. Nothing was moved." },
+        { warm, 3, "PRESET - that folder is no longer in the bank. Nothing was moved." },
+        { warm, 1, "PRESET - " + q + "Warm" + q + " is already in " + q + "Bass" + q + "." },
+        { warm, 2, "PRESET - " + q + "Bass Guitar" + q + " already has a " + q + "Warm" + q + ". Rename one of them first; nothing was moved." },
+    };
+
+    for (const auto& [file, index, expected] : cases)
+    {
+        EXPECT_FALSE (ops.movePreset (file, folders, index).succeeded) << expected;
+        EXPECT_EQ (lastMessage(), expected);
+    }
+
+    EXPECT_EQ (listing(), before);
+    EXPECT_FALSE (pending.hasPending());
+
+    const auto gone = ops.movePreset (bank.file ("Lost.K36Preset"), folders, 1);
+    EXPECT_TRUE (gone.refreshLists);
+    EXPECT_EQ (lastMessage(), "PRESET - " + q + "Lost" + q + " is gone (deleted or moved outside K36). Nothing was moved.");
+    EXPECT_TRUE (pending.isPending (bank.file ("Lost.K36Preset").getFullPathName()));
+}
+
+TEST_F (BankFileOpsTest, MovingAFolderTakesEverythingAndItsStarsAlong)
+{
+    const auto bass = warm.getParentDirectory();
+    const auto into = guitar.getParentDirectory();
+    load (warm);
+    star (warm);
+    star (guitar);
+    const juce::StringArray folders { getPresetBankRoot().getFullPathName(), bass.getFullPathName(), into.getFullPathName() };
+
+    const auto result = ops.moveFolder (bass, folders, 2, "Bass Guitar");
+
+    const auto moved = into.getChildFile ("Bass/Warm.K36Preset");
+    ASSERT_TRUE (result.succeeded) << lastMessage();
+    EXPECT_TRUE (moved.existsAsFile());
+    EXPECT_EQ (result.folderAfter, into);
+    EXPECT_TRUE (isStarred (moved));
+    EXPECT_TRUE (isStarred (guitar));
+    EXPECT_EQ (processor.getLoadedPresetPath(), moved.getFullPathName());
+    EXPECT_EQ (processor.getLoadedPresetName(), "Warm");
+    EXPECT_TRUE (pending.isPending (warm.getFullPathName()));
+    EXPECT_EQ (lastMessage(), "PRESET - moved folder " + q + "Bass" + q + " to " + q + "Bass Guitar" + q + ", with everything in it.");
+}
+
+TEST_F (BankFileOpsTest, RefusedFolderMovesChangeNothing)
+{
+    const auto bass = warm.getParentDirectory();
+    bank.file ("Bass/Deep").createDirectory();
+    bank.file ("Bass Guitar/Bass").createDirectory();
+    const juce::StringArray folders { getPresetBankRoot().getFullPathName(), bank.root().getFullPathName(), bass.getFullPathName(),
+                                      bank.file ("Bass/Deep").getFullPathName(), guitar.getParentDirectory().getFullPathName() };
+    const auto before = listing();
+
+    const std::tuple<int, juce::String, juce::String> cases[] = {
+        { 5, "x", "PRESET - that folder is no longer in the bank. Nothing was moved." },
+        { 2, "Bass", "PRESET - cannot move " + q + "Bass" + q + " inside itself." },
+        { 3, "Deep", "PRESET - cannot move " + q + "Bass" + q + " inside itself." },
+        { 1, "Test", "PRESET - " + q + "Bass" + q + " is already in " + q + "Test" + q + "." },
+        { 4, "Bass Guitar", "PRESET - " + q + "Bass Guitar" + q + " already has a folder called " + q + "Bass" + q
+                            + ". Rename one of them first; nothing was moved." },
+    };
+
+    for (const auto& [index, label, expected] : cases)
+    {
+        EXPECT_FALSE (ops.moveFolder (bass, folders, index, label).succeeded) << expected;
+        EXPECT_EQ (lastMessage(), expected);
+    }
+
+    EXPECT_EQ (listing(), before);
+    EXPECT_FALSE (pending.hasPending());
+}
+
+TEST_F (BankFileOpsTest, AStarThatCannotFollowIsReportedButTheMoveStands)
+{
+    // A folder made outside the plug-in, with a name no favourites key can hold.
+    const auto odd = bank.file ("Odd\\Name");
+    ASSERT_TRUE (odd.createDirectory());
+    star (cold);
+    const juce::StringArray folders { getPresetBankRoot().getFullPathName(), odd.getFullPathName() };
+
+    const auto result = ops.movePreset (cold, folders, 1);
+
+    EXPECT_TRUE (result.succeeded);
+    EXPECT_TRUE (odd.getChildFile ("Cold.K36Preset").existsAsFile());
+    EXPECT_TRUE (isStarred (cold));
+    EXPECT_EQ (lastMessage(), "PRESET - moved " + q + "Cold" + q + " to " + q + "Odd\\Name" + q + ". ITS STAR DID NOT FOLLOW: "
+                              "that folder's name holds a character the favourites list cannot store. Rename the folder and star it again.");
+}
