@@ -74,6 +74,12 @@ namespace
         return juce::String ("Stored role: ") + roleName (preset.role) + "  (" + whatHappensToIt + ")";
     }
 
+    // Where a move goes, as its messages name it.
+    juce::String destinationText (int folderIndex, const juce::String& folderLabel)
+    {
+        return folderIndex == 0 ? juce::String ("the top of the bank") : quoted (folderLabel);
+    }
+
     // The same place below `to` as `file` has below `from`.
     juce::File followFolderRename (const juce::File& file, const juce::File& from, const juce::File& to)
     {
@@ -119,6 +125,19 @@ void BankFileOps::followLoadedPresetInto (const juce::File& fromFolder, const ju
     if (loadedPresetLiesIn (fromFolder))
         processor.setLoadedPreset (followFolderRename (juce::File (processor.getLoadedPresetPath()), fromFolder, toFolder),
                                    processor.getLoadedPresetName());
+}
+
+juce::String BankFileOps::forgetTrashed (const juce::File& item)
+{
+    // The loaded name stays on display; SAVE then asks for SAVE AS.
+    if (isLoadedPreset (item) || loadedPresetLiesIn (item))
+        processor.clearLoadedPreset();
+
+    processor.dropRescueUnder (item);
+
+    juce::String error;
+    removeFavouritesUnder (item, error);
+    return error;
 }
 
 bool BankFileOps::checkDescriptionOrReport (const juce::String& text)
@@ -199,13 +218,7 @@ BankOpResult BankFileOps::deletePreset (const juce::File& preset)
         return result;
     }
 
-    if (isLoadedPreset (preset))
-        processor.clearLoadedPreset();
-
-    processor.dropRescueUnder (preset);
-
-    juce::String error;
-    removeFavouritesUnder (preset, error);
+    const auto error = forgetTrashed (preset);
     pending.markPendingPath (path);
 
     result.succeeded = result.refreshLists = true;
@@ -257,13 +270,7 @@ BankOpResult BankFileOps::deleteFolder (const juce::File& folder)
         return result;
     }
 
-    if (loadedPresetLiesIn (folder))
-        processor.clearLoadedPreset();
-
-    processor.dropRescueUnder (folder);
-
-    juce::String error;
-    removeFavouritesUnder (folder, error);
+    const auto error = forgetTrashed (folder);
     pending.markPendingFolder (folder.getFullPathName());
 
     result.succeeded = result.refreshLists = result.presetListActive = true;
@@ -628,6 +635,15 @@ BankOpResult BankFileOps::saveStartupDefault()
 }
 
 //==============================================================================
+std::optional<juce::File> BankFileOps::findMoveDestination (const juce::StringArray& folders, int index)
+{
+    if (juce::isPositiveAndBelow (index, folders.size()) && juce::File::isAbsolutePath (folders[index]))
+        return juce::File (folders[index]);
+
+    report ("PRESET - that folder is no longer in the bank. Nothing was moved.");
+    return std::nullopt;
+}
+
 BankOpResult BankFileOps::movePreset (const juce::File& preset, const juce::StringArray& folders, int index)
 {
     BankOpResult result;
@@ -647,15 +663,16 @@ BankOpResult BankFileOps::movePreset (const juce::File& preset, const juce::Stri
         return result;
     }
 
-    if (! juce::isPositiveAndBelow (index, folders.size()) || ! juce::File::isAbsolutePath (folders[index]))
+    const auto found = findMoveDestination (folders, index);
+
+    if (! found)
     {
-        report ("PRESET - that folder is no longer in the bank. Nothing was moved.");
         result.refreshLists = true;
         return result;
     }
 
-    const juce::File destination (folders[index]);
-    const auto dest = index == 0 ? juce::String ("the top of the bank") : quoted (destination.getFileName());
+    const auto& destination = *found;
+    const auto dest = destinationText (index, destination.getFileName());
 
     if (preset.getParentDirectory() == destination)
     {
@@ -718,15 +735,16 @@ BankOpResult BankFileOps::moveFolder (const juce::File& folder, const juce::Stri
         return result;
     }
 
-    if (! juce::isPositiveAndBelow (index, folders.size()) || ! juce::File::isAbsolutePath (folders[index]))
+    const auto found = findMoveDestination (folders, index);
+
+    if (! found)
     {
-        report ("PRESET - that folder is no longer in the bank. Nothing was moved.");
         result.refreshLists = true;
         return result;
     }
 
-    const juce::File destination (folders[index]);
-    const auto dest = index == 0 ? juce::String ("the top of the bank") : quoted (destinationLabel);
+    const auto& destination = *found;
+    const auto dest = destinationText (index, destinationLabel);
 
     if (destination == folder || destination.isAChildOf (folder))
     {

@@ -130,6 +130,11 @@ private:
     bool loadedPresetLiesIn (const juce::File& folder) const;
     void rerecordLoadedPreset (const juce::File&);
     void followLoadedPresetInto (const juce::File& fromFolder, const juce::File& toFolder);
+    // After a preset or folder went to the trash: the loaded record, the rescue
+    // snapshot and the stars let go of it. Returns the favourites' error text.
+    juce::String forgetTrashed (const juce::File& item);
+    // folders[index] as a move's destination; reports when the list no longer has it.
+    std::optional<juce::File> findMoveDestination (const juce::StringArray& folders, int index);
 
     PluginProcessor& processor;
     BankPendingChanges& pending;

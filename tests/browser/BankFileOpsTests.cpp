@@ -11,6 +11,7 @@
 #include "presets/PresetSavePlan.h"
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
+#include "tests/browser/BankOpsTestHelpers.h"
 #include "tests/browser/BankTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,7 @@ namespace
 
         void TearDown() override  { saveFavourites ({}); }
 
-        // The browser's load sequence: snapshot, load, record.
-        void load (const juce::File& file)
-        {
-            PresetData preset;
-            ASSERT_TRUE (readPresetFile (file, preset));
-            processor.takeRescueSnapshot();
-            processor.loadPreset (preset, preset.name);
-            processor.setLoadedPreset (file, preset.name);
-        }
+        void load (const juce::File& file)  { loadFromBank (processor, file); }
 
         void star (const juce::File& file)
         {

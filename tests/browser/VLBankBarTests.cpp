@@ -2,6 +2,7 @@
 #include "editor/UiPalette.h"
 #include "presets/PresetFile.h"
 #include "processor/PluginProcessor.h"
+#include "tests/browser/BankOpsTestHelpers.h"
 #include "tests/browser/BankTestHelpers.h"
 #include "tests/editor/EditorTestHelpers.h"
 
@@ -31,14 +32,7 @@ namespace
             };
         }
 
-        void load (const juce::File& file)
-        {
-            PresetData preset;
-            ASSERT_TRUE (readPresetFile (file, preset));
-            processor.takeRescueSnapshot();
-            processor.loadPreset (preset, preset.name);
-            processor.setLoadedPreset (file, preset.name);
-        }
+        void load (const juce::File& file)  { loadFromBank (processor, file); }
 
         void press (juce::ModifierKeys mods, int x)
         {
