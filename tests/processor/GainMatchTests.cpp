@@ -405,3 +405,32 @@ TEST (GainMatch, APresetAppliedAfterMatchWasSwitchedOffDropsTheHandOverAndResets
     EXPECT_EQ (outputDb (rig), 0.0f);
     EXPECT_EQ (rig->loudnessMatcher.filled, block) << "the circuit changed: the matcher measures afresh";
 }
+
+TEST (GainMatch, AHandOverTheHostNeverTakesEndsAfterHalfASecondAndGlidesBack)
+{
+    k36test::ProcessorRig rig (rate, block);
+    LevelTrace trace (rig, 10);
+    settleMatchGain (rig, trace, 2.0);
+    const double before = trace.next();
+
+    rig->matchHandOverArmed = true;
+    rig.set (ParamIDs::match, 0.0f);
+
+    // No timer tick: Output dB never changes. The bridge holds the level for
+    // 0.5 s, then ramps it back to the unmatched level over 0.5 s, never in a step.
+    double previous = before, largestStepDb = 0.0, at400ms = 0.0;
+    const int blocks = (int) (1.3 * rate / block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const double level = trace.next();
+        largestStepDb = juce::jmax (largestStepDb, std::abs (toDb (level / previous)));
+        previous = level;
+        if (b == (int) (0.4 * rate / block))
+            at400ms = level;
+    }
+
+    EXPECT_EQ (outputDb (rig), 0.0f);
+    EXPECT_NEAR (toDb (at400ms / before), 0.0, 0.02);
+    EXPECT_NEAR (toDb (previous / before), -2.0, 0.05);
+    EXPECT_LT (largestStepDb, 0.05);
+}
