@@ -71,9 +71,17 @@ void VLBankBar::showRescueMenu (juce::Point<int> position)
     if (! onPopupMenu)
         return;
 
-    std::vector<MenuItem> page;
-    page.push_back ({ 0, presetName, false, true });
-    page.push_back ({ 1, getRescueText(), canRescue(), false });
+    MenuItem heading;
+    heading.text = presetName;
+    heading.enabled = false;
+    heading.heading = true;
+
+    MenuItem rescueItem;
+    rescueItem.id = 1;
+    rescueItem.text = getRescueText();
+    rescueItem.enabled = canRescue();
+
+    const std::vector<MenuItem> page { heading, rescueItem };
 
     // The menu answers later; the bar may be gone by then.
     onPopupMenu (page, position, [safeThis = juce::Component::SafePointer<VLBankBar> (this)] (int result)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "browser/VLBankBrowser.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
 
 class PluginProcessor;
-class VLBankBrowser;
 
 // The small bar at the top left of the editor that names the loaded preset:
 // arrows step through the browser's current list, a click on the name opens
@@ -19,13 +20,7 @@ class VLBankBar : public juce::Component,
 {
 public:
     // One row of the rescue menu, as the editor's in-window menu takes it.
-    struct MenuItem
-    {
-        int id = 0;
-        juce::String text;
-        bool enabled = true;
-        bool heading = false;
-    };
+    using MenuItem = VLBankBrowser::MenuItem;
 
     using MenuPopup = std::function<void (const std::vector<MenuItem>& page, juce::Point<int> positionInBar,
                                           std::function<void (int result)> onResult)>;
