@@ -13,6 +13,9 @@
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
 #include "browser/VLBankBrowser.h"
+#include "editor/OverlaySnapshot.h"
+#include "midi/MidiLearnWiring.h"
+#include "midi/MidiMapManagePanel.h"
 #include "processor/PluginProcessor.h"
 #include "scope/ScopeWindow.h"
 
@@ -150,6 +153,18 @@ public:
     ScopeView::Meters readMeters() const;
 
     //==============================================================================
+    // MIDI learn wiring, mapping files and the mappings panel (PluginEditorMidi.cpp).
+    void wireMidiLearn();
+    bool showMidiForgetMenu (juce::Component& control, const juce::String& paramId);
+    void showLoadMidiMapChooser();
+    void showSaveMidiMapChooser();
+    void showMidiMapPanel();
+    void closeMidiMapPanel();
+    bool isMidiMapPanelShown() const;
+    // The MIDI page's commands (MainMenu 14 to 18); false for any other result.
+    bool runMidiMenuCommand (int result);
+
+    //==============================================================================
     // What the editor reads of the world. The tests replace these to drive the
     // clock, the mouse and the modifier keys by hand.
     struct Environment
@@ -168,7 +183,7 @@ public:
     HamburgerButton menuButton;
     // Hook: inlineMenu (InlineMenu), the in-window menu, comes here.
     juce::Image overlaySnapshot;
-    std::vector<juce::Component*> overlayHiddenChildren;
+    OverlaySnapshot::HiddenChildren overlayHiddenChildren;
 
     juce::Image background;
     juce::Image valveOverlay;
@@ -213,8 +228,10 @@ public:
     std::map<juce::Component*, juce::String> hoverTexts;
     juce::uint32 lastTooltipToggle = 0;
 
-    std::vector<std::pair<juce::Component*, juce::String>> learnables;   // Hook: filled by wireMidiLearn
-    // Hook: midiMapPanel (owned k36p::MidiMapManagePanel) and midiMapChooser (owned juce::FileChooser) come here.
+    std::vector<k36p::MidiLearnWiring::Learnable> learnables;   // filled by wireMidiLearn
+    k36p::MidiLearnWiring midiLearnWiring { processor.midiMap, *this };
+    std::unique_ptr<k36p::MidiMapManagePanel> midiMapPanel;
+    std::unique_ptr<juce::FileChooser> midiMapChooser;
 
     k36e::K36Engine readoutEngine;
     juce::uint32 lastReadoutMs = 0;

@@ -10,6 +10,14 @@ void PluginEditor::paint (juce::Graphics& g)
 
     // Hook: while the About overlay or the MIDI mappings panel is up, only the
     // blurred overlaySnapshot and a 0x33000000 veil are painted.
+    if (isMidiMapPanelShown())
+    {
+        if (overlaySnapshot.isValid())
+            g.drawImage (overlaySnapshot, juce::Rectangle<float> (0.0f, 0.0f, W, H));
+
+        g.fillAll (juce::Colour (0x33000000u));
+        return;
+    }
 
     g.drawImage (background, juce::Rectangle<float> (0.0f, 0.0f, W, H));
 

@@ -267,8 +267,8 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown() || e.eventComponent != this)
         return;
 
-    // Hook: nothing either while the MIDI mappings panel is visible or the in-window menu is up.
-    if (bankBrowser->isVisible())
+    // Hook: nothing either while the in-window menu is up.
+    if (isMidiMapPanelShown() || bankBrowser->isVisible())
         return;
 
     if (! processor.midiMap.learnMode
