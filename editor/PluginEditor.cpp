@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/ABSwitching.h"
 #include "editor/EditorTexts.h"
 #include "editor/KnobTexts.h"
 #include "editor/UiPalette.h"
@@ -225,9 +226,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     startTimer (tickTimer, tickIntervalMs);
 
     {
-        const auto& ab = processor.abCompare;
-        const auto& slot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
-        abSnapshot = slot.empty() ? processor.getAllPlainValues() : slot;
+        const auto& slot = currentAbSlotValues();
+        abSnapshot = slot.empty() ? ABSwitching::snapshotLiveValues (processor) : slot;
     }
 
     lastStateGeneration = (juce::uint32) processor.stateGeneration.load();
@@ -253,6 +253,12 @@ PluginEditor::~PluginEditor()
 }
 
 //==============================================================================
+std::map<juce::String, float>& PluginEditor::currentAbSlotValues()
+{
+    auto& ab = processor.abCompare;
+    return juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
+}
+
 float PluginEditor::plainValue (const juce::String& parameterId) const
 {
     if (auto* value = processor.apvts.getRawParameterValue (parameterId))

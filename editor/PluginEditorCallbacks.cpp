@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/ABSwitching.h"
 #include "processor/ParamIDs.h"
 
 namespace
@@ -147,12 +148,9 @@ void PluginEditor::onPresetLoaded (const juce::String&)
 {
     // Hook: the bar's shown name and the browser's loadedName take the name.
 
-    // Hook: snapshotLiveValues() (the A/B strip) does exactly this.
-    abSnapshot = processor.getAllPlainValues();
+    abSnapshot = ABSwitching::snapshotLiveValues (processor);
 
-    auto& ab = processor.abCompare;
-    auto& slot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
-    slot = abSnapshot;
+    currentAbSlotValues() = abSnapshot;
 
     modified = false;
     // Hook: the bar's modified mark is cleared and the bar repaints.
