@@ -1,5 +1,4 @@
 #include "editor/PluginEditor.h"
-#include "editor/ABSwitching.h"
 #include "editor/EditorTexts.h"
 #include "editor/KnobTexts.h"
 #include "editor/UiPalette.h"
@@ -226,8 +225,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     startTimer (tickTimer, tickIntervalMs);
 
     {
-        const auto& slot = currentAbSlotValues();
-        abSnapshot = slot.empty() ? ABSwitching::snapshotLiveValues (processor) : slot;
+        const auto& ab = processor.abCompare;
+        const auto& slot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
+        abSnapshot = slot.empty() ? processor.getAllPlainValues() : slot;
     }
 
     lastStateGeneration = (juce::uint32) processor.stateGeneration.load();
@@ -253,12 +253,6 @@ PluginEditor::~PluginEditor()
 }
 
 //==============================================================================
-std::map<juce::String, float>& PluginEditor::currentAbSlotValues()
-{
-    auto& ab = processor.abCompare;
-    return juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
-}
-
 float PluginEditor::plainValue (const juce::String& parameterId) const
 {
     if (auto* value = processor.apvts.getRawParameterValue (parameterId))

@@ -262,8 +262,6 @@ public:
 private:
     juce::uint32 now() const { return environment.now(); }
     float plainValue (const juce::String& parameterId) const;
-    // Every value of the processor's current A/B slot (index held to 0..1).
-    std::map<juce::String, float>& currentAbSlotValues();
     void setKnobFormatters();
     void fillHoverTexts();
 

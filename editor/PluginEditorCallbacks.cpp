@@ -1,5 +1,4 @@
 #include "editor/PluginEditor.h"
-#include "editor/ABSwitching.h"
 #include "processor/ParamIDs.h"
 
 namespace
@@ -148,9 +147,12 @@ void PluginEditor::onPresetLoaded (const juce::String&)
 {
     // Hook: the bar's shown name and the browser's loadedName take the name.
 
-    abSnapshot = ABSwitching::snapshotLiveValues (processor);
+    // Hook: snapshotLiveValues() (the A/B strip) does exactly this.
+    abSnapshot = processor.getAllPlainValues();
 
-    currentAbSlotValues() = abSnapshot;
+    auto& ab = processor.abCompare;
+    auto& slot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
+    slot = abSnapshot;
 
     modified = false;
     // Hook: the bar's modified mark is cleared and the bar repaints.

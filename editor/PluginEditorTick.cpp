@@ -55,11 +55,17 @@ void PluginEditor::tick()
     if (const auto generation = (juce::uint32) processor.stateGeneration.load(); generation != lastStateGeneration)
     {
         lastStateGeneration = generation;
-        abSnapshot = currentAbSlotValues();
+        const auto& ab = processor.abCompare;
+        abSnapshot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
 
-        // Hook: the loaded preset name, read under the state lock ("INIT" when empty), goes to the
-        // preset bar and the browser's loadedName; the browser hides its save panel (hideSavePanel);
-        // the A/B strip follows the processor's current slot.
+        juce::String name;
+        {
+            const juce::ScopedLock sl (processor.stateLock);
+            name = processor.loadedPresetName;
+        }
+        juce::ignoreUnused (name.isEmpty() ? juce::String ("INIT") : name);
+        // Hook: the preset bar and the browser's loadedName take the name; the browser hides its
+        // save panel (hideSavePanel); the A/B strip follows the processor's current slot.
 
         updateModifiedDot();
         writeUiWidth (getWidth());
