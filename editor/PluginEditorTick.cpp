@@ -23,6 +23,16 @@ namespace
         return (int) (plain + 0.5f);
     }
 
+    // Each update repaints only what changed: setMode repaints for its text and states, this for the lamp.
+    void setLitColour (ModeButton& selector, juce::Colour colour)
+    {
+        if (selector.litColour != colour)
+        {
+            selector.litColour = colour;
+            selector.repaint();
+        }
+    }
+
     float smoothStep (float e0, float e1, float x)
     {
         const auto u = juce::jlimit (0.0f, 1.0f, (x - e0) / (e1 - e0));
@@ -325,13 +335,13 @@ void PluginEditor::updateChannelModeSelector()
 
     if (channels == 1)
     {
-        channelModeSelector.litColour = palette[43];
+        setLitColour (channelModeSelector, palette[43]);
         channelModeSelector.setMode ("MONO", true, false);
         hoverTexts[&channelModeSelector] = get (channelModeMono);
     }
     else if (channels > 2)
     {
-        channelModeSelector.litColour = palette[43];
+        setLitColour (channelModeSelector, palette[43]);
         channelModeSelector.setMode ("MULTI", true, false);
         hoverTexts[&channelModeSelector] = get (channelModeMulti);
     }
@@ -340,12 +350,11 @@ void PluginEditor::updateChannelModeSelector()
         const auto mode = juce::jlimit (0, 4, roundedIndex (plainValue (ParamIDs::chanmode)));
         const juce::Colour colours[] { palette[43], juce::Colour (0xFF56B4E9u), juce::Colour (0xFF56B4E9u),
                                        juce::Colour (0xFFDFE9F2u), juce::Colour (0xFFDFE9F2u) };
-        channelModeSelector.litColour = colours[mode];
+        setLitColour (channelModeSelector, colours[mode]);
         channelModeSelector.setMode (channelModes[mode], true, true);
         hoverTexts[&channelModeSelector] = get (channelModeHelp[mode]);
     }
 
-    channelModeSelector.repaint();
 
     if (channels >= 2 && isMouseOverControl (channelModeSelector) && statusText != hoverTexts[&channelModeSelector])
         showHoverText (&channelModeSelector);
@@ -382,9 +391,12 @@ void PluginEditor::updateAmpStatus()
     if (juce::roundToInt (alpha * 255.0f) != juce::roundToInt (ampButton.getAlpha() * 255.0f))
         ampButton.setAlpha (alpha);
 
-    ampButton.litColour = overdriven ? juce::Colour (0xFFD55E00u)
-                                     : live ? UiPalette::get()[43] : juce::Colour (0xFF8F7AD6u);
-    ampButton.repaint();
+    const auto ampColour = overdriven ? juce::Colour (0xFFD55E00u) : live ? UiPalette::get()[43] : juce::Colour (0xFF8F7AD6u);
+    if (ampButton.litColour != ampColour)
+    {
+        ampButton.litColour = ampColour;
+        ampButton.repaint();
+    }
 
     hoverTexts[&ampButton] = get (mode != 0 ? ampPartMode
                                             : available ? (live ? ampLive : ampOffline) : ampNeedsLoad);
@@ -407,7 +419,7 @@ void PluginEditor::refreshCircuitSelector()
     using namespace EditorTexts;
     const auto index = processor.getCircuitIndex();
 
-    circuitSelector.litColour = vintageLampColours[(size_t) index];
+    setLitColour (circuitSelector, vintageLampColours[(size_t) index]);
     circuitSelector.setMode (circuitModes[index], true, true);
     hoverTexts[&circuitSelector] = get (circuitHelp[index]);
     hoverTexts[&shelfKnob] = get (index == 0 ? shelf1952 : shelf1957);
