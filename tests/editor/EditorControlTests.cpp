@@ -150,3 +150,41 @@ namespace
         EXPECT_EQ (plain (ParamIDs::output), 0.0f);
     }
 }
+
+namespace
+{
+    using EditorSwitches = k36test::EditorFixture;
+
+    TEST_F (EditorSwitches, IsolateActsOnlyOnAPartOfThePair)
+    {
+        processor.effectiveChannelMode.store (PluginProcessor::modeStereo);
+        editor->isolButton.setToggleState (true, juce::dontSendNotification);
+        editor->onIsolClicked();
+        EXPECT_FALSE (editor->isolButton.getToggleState());
+        EXPECT_FALSE (processor.isolateOn.load());
+
+        processor.effectiveChannelMode.store (PluginProcessor::modeSide);
+        editor->isolButton.setToggleState (true, juce::dontSendNotification);
+        editor->onIsolClicked();
+        EXPECT_TRUE (processor.isolateOn.load());
+
+        tick();
+        EXPECT_TRUE (editor->isolButton.isVisible());
+        EXPECT_TRUE (editor->isolButton.breathing);
+    }
+
+    TEST_F (EditorSwitches, MidiLearnOffDisarmsTheTarget)
+    {
+        editor->midiLearnButton.setToggleState (true, juce::dontSendNotification);
+        editor->onMidiLearnToggled();
+        EXPECT_TRUE (processor.midiMap.learnMode);
+        EXPECT_TRUE (editor->isTimerRunning (PluginEditor::learnTimer));
+
+        processor.midiMap.armLearn (ParamIDs::bass);
+        editor->midiLearnButton.setToggleState (false, juce::dontSendNotification);
+        editor->onMidiLearnToggled();
+        EXPECT_FALSE (processor.midiMap.learnMode);
+        EXPECT_EQ (processor.midiMap.learnTarget.load(), -1);
+        EXPECT_FALSE (editor->isTimerRunning (PluginEditor::learnTimer));
+    }
+}
