@@ -1,0 +1,138 @@
+#include "editor/PluginEditor.h"
+#include "processor/ParamIDs.h"
+
+namespace
+{
+    // One host gesture to a choice index; an index equal to the current one is not sent.
+    void setChoiceAsGesture (juce::RangedAudioParameter& param, int index)
+    {
+        const auto& range = param.getNormalisableRange();
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue ((float) index));
+
+        if (normalised == param.getValue())
+            return;
+
+        param.beginChangeGesture();
+        param.setValueNotifyingHost (normalised);
+        param.endChangeGesture();
+    }
+
+    // A modulo that is never negative.
+    int stepped (int current, int direction, int count)
+    {
+        return ((current + direction) % count + count) % count;
+    }
+
+    int roundedPlain (const juce::RangedAudioParameter& param)
+    {
+        return (int) (param.convertFrom0to1 (param.getValue()) + 0.5f);
+    }
+}
+
+void PluginEditor::stepCircuit (int direction)
+{
+    const auto current = juce::jlimit (0, 2, (int) (processor.circuitMirror.load() + 0.5f));
+
+    if (auto* param = processor.apvts.getParameter (ParamIDs::version))
+        setChoiceAsGesture (*param, stepped (current, direction, 3));
+
+    refreshCircuitSelector();
+    for (auto* knob : { &bassKnob, &trebleKnob, &shelfKnob, &sourceKnob })
+        knob->repaint();
+
+    // Hook: refreshAbHelp() (the A/B strip's hover text names the circuit).
+    repaint();
+}
+
+void PluginEditor::stepChannelMode (int direction)
+{
+    auto* param = processor.apvts.getParameter (ParamIDs::chanmode);
+    if (param == nullptr || processor.getPreparedChannelCount() != 2)
+        return;
+
+    setChoiceAsGesture (*param, stepped (roundedPlain (*param), direction, 5));
+    updateChannelModeSelector();
+}
+
+void PluginEditor::stepLoad (int direction)
+{
+    auto* param = processor.apvts.getParameter (ParamIDs::load);
+    if (param == nullptr)
+        return;
+
+    setChoiceAsGesture (*param, stepped (roundedPlain (*param), direction, 6));
+    updateLoadSelector();
+}
+
+void PluginEditor::onMatchClicked()
+{
+    auto* param = processor.apvts.getParameter (ParamIDs::match);
+    if (param == nullptr)
+        return;
+
+    const auto on = matchButton.getToggleState();
+    // Hook: processor.matchHandOverArmed = ! on (switching Match off hands its
+    // compensation to the Output knob) once the processor has the flag.
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    param->endChangeGesture();
+}
+
+void PluginEditor::onIsolClicked()
+{
+    const auto mode = processor.effectiveChannelMode.load();
+
+    if (mode >= PluginProcessor::modeMid && mode <= PluginProcessor::modeRight)
+        processor.setIsolate (isolButton.getToggleState());
+    else
+        isolButton.setToggleState (false, juce::dontSendNotification);
+}
+
+void PluginEditor::onScopeClicked()
+{
+    if (scopeWindow == nullptr || ! scopeWindow->isVisible())
+    {
+        openScopeWindow();
+    }
+    else if (scopeWindow->isActiveWindow())
+    {
+        saveScopeState (false);
+        scopeWindow->setVisible (false);
+        scopeButton.setToggleState (false, juce::dontSendNotification);
+    }
+    else
+    {
+        bringScopeToFrontAsync();
+    }
+}
+
+void PluginEditor::onMidiLearnToggled()
+{
+    auto& map = processor.midiMap;
+    map.learnMode = midiLearnButton.getToggleState();
+
+    if (map.learnMode)
+    {
+        startTimer (learnTimer, learnIntervalMs);
+    }
+    else
+    {
+        map.learnTarget.store (-1);
+        map.saveCurrentIfDirty();
+        stopTimer (learnTimer);
+    }
+
+    repaint();
+}
+
+void PluginEditor::resetOtherTrim (K36Slider& other, juce::RangedAudioParameter* otherParameter)
+{
+    if (otherParameter != nullptr)
+        otherParameter->beginChangeGesture();
+
+    other.setValue (other.getDoubleClickReturnValue(), juce::sendNotificationSync);
+
+    if (otherParameter != nullptr)
+        otherParameter->endChangeGesture();
+}

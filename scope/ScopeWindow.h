@@ -1,0 +1,36 @@
+#pragma once
+
+#include "scope/ScopeView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The "K36 SCOPE" window: a resizable desktop window around a ScopeView that
+    never takes the keyboard focus from the host.
+
+    Its owner positions it, shows and hides it and remembers its state; the window
+    only reports its close button and its moves and resizes.
+*/
+class ScopeWindow : public juce::DocumentWindow
+{
+public:
+    ScopeWindow();
+    ~ScopeWindow() override;
+
+    ScopeView view;
+
+    std::function<void()> onClose;          // the close button; the window neither hides nor deletes itself
+    std::function<void()> onBoundsChanged;  // moved or resized
+
+    static constexpr int minWidth = 420, minHeight = 260;
+    static constexpr int maxWidth = 4000, maxHeight = 3000;
+
+    void resized() override;
+    void moved() override;
+    int getDesktopWindowStyleFlags() const override;
+    void closeButtonPressed() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeWindow)
+};
