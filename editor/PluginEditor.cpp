@@ -121,7 +121,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // takes getLoadedPresetName, and their callbacks are set (onToggleBrowser,
     // onStep, onPresetLoaded, onLoadedName, onWentBack, onStatus).
 
-    // Hook: the A/B strip is added here (setCurrent, onSwitch -> switchAB, onCopy -> copyAB).
+    addAndMakeVisible (abStrip);
+    abStrip.setCurrent (processor.abCompare.current);
+    abStrip.onSwitch = [this] (int slot) { switchAB (slot); };
+    abStrip.onCopy = [this] { copyAB(); };
 
     scopeButton.panelStyle = matchButton.panelStyle = bypassButton.panelStyle = true;
     circuitSelector.panelStyle = channelModeSelector.panelStyle = loadSelector.panelStyle = true;
@@ -188,7 +191,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     addAndMakeVisible (menuButton);
     menuButton.setWantsKeyboardFocus (false);
-    // Hook: menuButton.onClick opens the in-window menu (showInlineMenu).
+    menuButton.onClick = [this] { showMainMenu(); };
     hoverTexts[&menuButton] = EditorTexts::menu;
     menuButton.addMouseListener (this, true);
 
@@ -203,7 +206,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     hoverTexts[&midiLearnButton] = EditorTexts::midiLearn;
     midiLearnButton.addMouseListener (this, true);
 
-    // Hook: versionWindow (the About overlay) is added hidden here.
+    addChildComponent (versionWindow);
 
     stopButtonsTakingFocus (*this);
     startTimer (tickTimer, tickIntervalMs);
@@ -319,7 +322,8 @@ void PluginEditor::fillHoverTexts()
     hoverTexts[&channelModeSelector] = get (channelModeHelp[0]);
     hoverTexts[&loadSelector] = get (loadHelp[0]);
     hoverTexts[&isolButton] = get (isol);
-    // Hook: hoverTexts[bankBar] = presetBar, and refreshAbHelp() for the A/B strip.
+    // Hook: hoverTexts[bankBar] = presetBar.
+    refreshAbHelp();
 
     for (auto& [control, text] : hoverTexts)
         control->addMouseListener (this, true);
@@ -368,11 +372,16 @@ void PluginEditor::resized()
 {
     const auto W = getWidth(), H = getHeight();
     uiScale = (float) W / logicalWidth;
-    // Hook: while the in-window menu is visible, it and its backdrop take the transform scale (uiScale).
+    if (inlineMenu.isVisible())
+    {
+        inlineMenu.setTransform (juce::AffineTransform::scale (uiScale));
+        inlineMenu.getBackdrop().setTransform (juce::AffineTransform::scale (uiScale));
+    }
 
     writeUiWidth (W);
 
-    // Hook: preset bar at logical (8, 5, 226, 21), A/B strip at (242, 5, 96, 21).
+    // Hook: preset bar at logical (8, 5, 226, 21).
+    placeAtLogical (242, 5, 96, 21, abStrip);
     placeAtArtwork (686, 10, 114, 42, bypassButton);
     placeAtArtwork (820, 10, 132, 42, circuitSelector);
     placeAtArtwork (964, 10, 130, 42, channelModeSelector);
@@ -399,7 +408,8 @@ void PluginEditor::resized()
     placeAtLogical (425, 47.5f, 90, 185, rightValveZone);
     placeAtLogical (737, 342.5f, 10, 10, inputLamp);
 
-    // Hook: About overlay at (W / 4, H / 4, W / 2, H / 2); bank browser at logical (8, 32, 720, 368).
+    versionWindow.setBounds (W / 4, H / 4, W / 2, H / 2);
+    // Hook: bank browser at logical (8, 32, 720, 368).
 
     if (resizableCorner != nullptr)
     {

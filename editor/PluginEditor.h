@@ -1,15 +1,19 @@
 #pragma once
 
+#include "editor/ABStrip.h"
 #include "editor/ButtonLAF.h"
 #include "editor/HamburgerButton.h"
+#include "editor/InlineMenu.h"
 #include "editor/InputOverloadLamp.h"
 #include "editor/IsolButton.h"
 #include "editor/K36Slider.h"
 #include "editor/MToggleButton.h"
 #include "editor/MidiLearnButton.h"
 #include "editor/ModeButton.h"
+#include "editor/OverlaySnapshot.h"
 #include "editor/ScopeButton.h"
 #include "editor/SliderLAF.h"
+#include "editor/VersionWindowGui.h"
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
 #include "processor/PluginProcessor.h"
@@ -138,6 +142,32 @@ public:
     ScopeView::Meters readMeters() const;
 
     //==============================================================================
+    // A/B strip (PluginEditorAB.cpp).
+    void switchAB (int targetSlot);
+    void copyAB();
+    void refreshAbHelp();
+    void snapshotLiveValues();
+    // The preset name the A/B slots are labelled with.
+    juce::String presetBarName() const;
+
+    //==============================================================================
+    // In-window menu and user guides (PluginEditorMenu.cpp).
+    void showInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Pages,
+                         std::function<void (int)> onResult);
+    void popupInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Page,
+                          std::function<void (int)> onResult);
+    void showMainMenu();
+    void handleMainMenuResult (int itemId);
+    void openUserGuide (const juce::File& guide);
+
+    //==============================================================================
+    // About window and overlays (PluginEditorOverlay.cpp).
+    void showAboutOverlay();
+    void setAboutHidden (bool hidden);
+    void hideChildrenForOverlay (bool restore);
+    bool isAboutOverlayUp() const;
+
+    //==============================================================================
     // What the editor reads of the world. The tests replace these to drive the
     // clock, the mouse and the modifier keys by hand.
     struct Environment
@@ -152,11 +182,11 @@ public:
     //==============================================================================
     PluginProcessor& processor;
 
-    // Hook: versionWindow (VersionWindowGui), the About overlay, comes here.
+    VersionWindowGui versionWindow { processor };
     HamburgerButton menuButton;
-    // Hook: inlineMenu (InlineMenu), the in-window menu, comes here.
+    InlineMenu inlineMenu;
     juce::Image overlaySnapshot;
-    std::vector<juce::Component*> overlayHiddenChildren;
+    OverlaySnapshot::HiddenChildren overlayHiddenChildren;
 
     juce::Image background;
     juce::Image valveOverlay;
@@ -174,7 +204,7 @@ public:
     ModeButton circuitSelector { "Circuit" }, channelModeSelector { "Channel Mode" }, loadSelector { "Load" };
     IsolButton isolButton;
     MidiLearnButton midiLearnButton;
-    // Hook: abStrip (ABStrip), the A/B compare strip, comes here.
+    ABStrip abStrip;
     LAFs::ButtonLAF powerLaf { 48 };
     MToggleButton powerSwitch;
 
@@ -199,6 +229,7 @@ public:
     juce::uint32 statusHoldUntil = 0;
     std::map<juce::Component*, juce::String> hoverTexts;
     juce::uint32 lastTooltipToggle = 0;
+    bool aboutShownApplied = false;
 
     std::vector<std::pair<juce::Component*, juce::String>> learnables;   // Hook: filled by wireMidiLearn
     // Hook: midiMapPanel (owned k36p::MidiMapManagePanel) and midiMapChooser (owned juce::FileChooser) come here.

@@ -40,7 +40,7 @@ void PluginEditor::stepCircuit (int direction)
     for (auto* knob : { &bassKnob, &trebleKnob, &shelfKnob, &sourceKnob })
         knob->repaint();
 
-    // Hook: refreshAbHelp() (the A/B strip's hover text names the circuit).
+    refreshAbHelp();
     repaint();
 }
 

@@ -8,8 +8,15 @@ void PluginEditor::paint (juce::Graphics& g)
 
     g.fillAll (palette[0]);
 
-    // Hook: while the About overlay or the MIDI mappings panel is up, only the
-    // blurred overlaySnapshot and a 0x33000000 veil are painted.
+    // Hook: the same while the MIDI mappings panel is visible.
+    if (isAboutOverlayUp())
+    {
+        if (overlaySnapshot.isValid())
+            g.drawImage (overlaySnapshot, juce::Rectangle<float> (0.0f, 0.0f, W, H));
+
+        g.fillAll (juce::Colour (0x33000000u));
+        return;
+    }
 
     g.drawImage (background, juce::Rectangle<float> (0.0f, 0.0f, W, H));
 
@@ -77,8 +84,7 @@ void PluginEditor::drawValveGlow (juce::Graphics& g, const juce::Image& image, f
 
 void PluginEditor::paintOverChildren (juce::Graphics& g)
 {
-    // Hook: not while the About overlay is up.
-    if (processor.midiMap.learnMode)
+    if (processor.midiMap.learnMode && ! isAboutOverlayUp())
         paintLearnMarks (g);
 }
 

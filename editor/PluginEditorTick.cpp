@@ -48,7 +48,12 @@ void PluginEditor::timerCallback (int timerID)
 
 void PluginEditor::tick()
 {
-    // Hook: the About overlay's shown flag is applied here (setAboutHidden, aboutShownApplied).
+    if (versionWindow.shown != aboutShownApplied)
+    {
+        setAboutHidden (! versionWindow.shown);
+        aboutShownApplied = versionWindow.shown;
+        repaint();
+    }
 
     updateHoverHelp();
 
@@ -65,7 +70,8 @@ void PluginEditor::tick()
         }
         juce::ignoreUnused (name.isEmpty() ? juce::String ("INIT") : name);
         // Hook: the preset bar and the browser's loadedName take the name; the browser hides its
-        // save panel; the A/B strip follows the processor's current slot.
+        // save panel.
+        abStrip.setCurrent (processor.abCompare.current);
 
         updateModifiedDot();
         writeUiWidth (getWidth());
@@ -96,8 +102,7 @@ void PluginEditor::tick()
             repaintDue = true;
         }
 
-        // Hook: skipped while the About overlay is up.
-        if (isolButton.isVisible() != applicable)
+        if (! isAboutOverlayUp() && isolButton.isVisible() != applicable)
             isolButton.setVisible (applicable);
 
         if (const auto isolate = processor.isolateOn.load(); isolate != isolButton.getToggleState())
@@ -263,16 +268,18 @@ void PluginEditor::mouseExit (const juce::MouseEvent&) {}
 
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
-    // Hook: a click off the About window's link clears its shown flag.
+    if (isAboutOverlayUp() && ! isMouseOverControl (versionWindow.link))
+        versionWindow.shown = false;
 
     const auto position = e.getEventRelativeTo (this).position;
 
-    if (e.mods.isRightButtonDown() || e.eventComponent != this)
+    if (e.mods.isRightButtonDown() || e.eventComponent != this || isAboutOverlayUp())
         return;
 
     // Hook: nothing while the MIDI mappings panel or the bank browser is visible, or the in-window menu is up.
 
-    if (! processor.midiMap.learnMode
+    if (! inlineMenu.isVisible()
+        && ! processor.midiMap.learnMode
         && now() - lastTooltipToggle > 60
         && getStatusStripArea().contains (position))
     {
@@ -309,7 +316,9 @@ void PluginEditor::toggleTooltips()
 //==============================================================================
 void PluginEditor::updateChannelModeSelector()
 {
-    // Hook: nothing while the About overlay is up.
+    if (isAboutOverlayUp())
+        return;
+
     using namespace EditorTexts;
     const auto& palette = UiPalette::get();
     const auto channels = processor.getPreparedChannelCount();
