@@ -2,6 +2,7 @@
 
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
+#include "bench/ProcessorBenchSupport.h"
 
 #include <cmath>
 
@@ -15,25 +16,17 @@ namespace
 
     struct Setting { const char* id; float value; };
 
-    void setPlain (PluginProcessor& p, const juce::String& id, float value)
-    {
-        auto* param = p.apvts.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
-
     void runProcessor (benchmark::State& state, std::initializer_list<Setting> settings, bool automateBass)
     {
         PluginProcessor processor;
         for (const auto& s : settings)
-            setPlain (processor, s.id, s.value);
+            k36bench::setPlain (processor, s.id, s.value);
 
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
 
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                source.setSample (c, i, 0.25f * (float) std::sin (0.037 * i * (1 + c)) + 0.1f * (float) std::sin (0.0041 * i));
+        const auto source = k36bench::makeSourceBlock (blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
 
         juce::MidiBuffer midi;
         int block = 0;
@@ -41,7 +34,7 @@ namespace
         for (auto _ : state)
         {
             if (automateBass)
-                setPlain (processor, ParamIDs::bass, (float) std::sin (block * 0.05));
+                k36bench::setPlain (processor, ParamIDs::bass, (float) std::sin (block * 0.05));
 
             buffer.makeCopyOf (source, true);
             processor.processBlock (buffer, midi);

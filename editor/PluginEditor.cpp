@@ -29,21 +29,32 @@ namespace
 
 //==============================================================================
 PluginEditor::PluginEditor (PluginProcessor& p)
+    : PluginEditor (p, Environment {})
+{
+}
+
+PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     : AudioProcessorEditor (p),
+      environment (std::move (env)),
       processor (p),
       knobLafs { makeKnobLaf (15), makeKnobLaf (16), makeKnobLaf (17), makeKnobLaf (18), makeKnobLaf (19), makeKnobLaf (20) },
       bassKnob (ParamIDs::bass), trebleKnob (ParamIDs::treble), shelfKnob (ParamIDs::ztap),
       sourceKnob (ParamIDs::source), inputKnob (ParamIDs::input), outputKnob (ParamIDs::output)
 {
-    environment.now = [] { return juce::Time::getMillisecondCounter(); };
-    environment.mousePosition = [this]() -> std::optional<juce::Point<int>>
-    {
-        if (! isShowing())
-            return std::nullopt;
+    if (environment.now == nullptr)
+        environment.now = [] { return juce::Time::getMillisecondCounter(); };
 
-        return getMouseXYRelative();
-    };
-    environment.modifierKeys = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
+    if (environment.mousePosition == nullptr)
+        environment.mousePosition = [this]() -> std::optional<juce::Point<int>>
+        {
+            if (! isShowing())
+                return std::nullopt;
+
+            return getMouseXYRelative();
+        };
+
+    if (environment.modifierKeys == nullptr)
+        environment.modifierKeys = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
 
     // Under AAX the startup Default waits for the first window of a state without a width.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && processor.stateLacksUiWidth())
@@ -117,9 +128,19 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     isolButton.onClick = [this] { onIsolClicked(); };
 
-    // Hook: the bank browser (hidden) and the preset bar are made here, the bar
-    // takes getLoadedPresetName, and their callbacks are set (onToggleBrowser,
-    // onStep, onPresetLoaded, onLoadedName, onWentBack, onStatus).
+    bankBrowser = std::make_unique<VLBankBrowser> (processor);
+    addChildComponent (*bankBrowser);
+    // Hook: the preset bar is made here on the processor and the browser, made visible, and
+    // given getLoadedPresetName when it is not empty (so is the browser's loadedName);
+    // then the bar's onToggleBrowser and onStep.
+
+    bankBrowser->onPresetLoaded = [this] (const juce::String& name) { onPresetLoaded (name); };
+    bankBrowser->onLoadedName = [] (const juce::String&)
+    {
+        // Hook: the bar's shown name and the browser's loadedName take the name.
+    };
+    // Hook: the bar's onWentBack -> onWentBack() and onStatus -> showBankStatus.
+    bankBrowser->onStatus = [this] (const juce::String& text) { showBankStatus (text); };
 
     addAndMakeVisible (abStrip);
     abStrip.setCurrent (processor.abCompare.current);
@@ -409,7 +430,7 @@ void PluginEditor::resized()
     placeAtLogical (737, 342.5f, 10, 10, inputLamp);
 
     versionWindow.setBounds (W / 4, H / 4, W / 2, H / 2);
-    // Hook: bank browser at logical (8, 32, 720, 368).
+    placeAtLogical (8, 32, 720, 368, *bankBrowser);
 
     if (resizableCorner != nullptr)
     {

@@ -16,6 +16,7 @@
 #include "editor/VersionWindowGui.h"
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
+#include "browser/VLBankBrowser.h"
 #include "processor/PluginProcessor.h"
 #include "scope/ScopeWindow.h"
 
@@ -45,7 +46,11 @@ class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::MultiTimer
 {
 public:
+    struct Environment;
+
+    // The environment's empty functions take the real clock, mouse and keys.
     explicit PluginEditor (PluginProcessor&);
+    PluginEditor (PluginProcessor&, Environment);
     ~PluginEditor() override;
 
     //==============================================================================
@@ -122,6 +127,9 @@ public:
     void onScopeClicked();
     void onMidiLearnToggled();
     void resetOtherTrim (K36Slider& other, juce::RangedAudioParameter* otherParameter);
+    void onPresetLoaded (const juce::String& name);
+    void onWentBack();
+    void showBankStatus (const juce::String& text);
 
     //==============================================================================
     // Circuit read-outs and the trim link (PluginEditorReadouts.cpp).
@@ -208,7 +216,8 @@ public:
     LAFs::ButtonLAF powerLaf { 48 };
     MToggleButton powerSwitch;
 
-    // Hook: bankBrowser (owned VLBankBrowser, hidden at first) and bankBar (owned VLBankBar) come here.
+    std::unique_ptr<VLBankBrowser> bankBrowser;   // hidden at first
+    // Hook: bankBar (owned VLBankBar), the preset bar, comes here.
 
     std::map<juce::String, float> abSnapshot;
     bool modified = false;   // Hook: mirrored into the preset bar's dot once it exists

@@ -71,8 +71,8 @@ void PluginEditor::onMatchClicked()
         return;
 
     const auto on = matchButton.getToggleState();
-    // Hook: processor.matchHandOverArmed = ! on (switching Match off hands its
-    // compensation to the Output knob) once the processor has the flag.
+    // Switching Match off arms the hand-over of its compensation into the Output knob.
+    processor.matchHandOverArmed.store (! on);
 
     param->beginChangeGesture();
     param->setValueNotifyingHost (on ? 1.0f : 0.0f);
@@ -135,4 +135,36 @@ void PluginEditor::resetOtherTrim (K36Slider& other, juce::RangedAudioParameter*
 
     if (otherParameter != nullptr)
         otherParameter->endChangeGesture();
+}
+
+//==============================================================================
+void PluginEditor::showBankStatus (const juce::String& text)
+{
+    showMessage (text, messageHoldMs);
+}
+
+void PluginEditor::onPresetLoaded (const juce::String&)
+{
+    // Hook: the bar's shown name and the browser's loadedName take the name.
+
+    snapshotLiveValues();
+
+    auto& ab = processor.abCompare;
+    auto& slot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;
+    slot = abSnapshot;
+
+    modified = false;
+    // Hook: the bar's modified mark is cleared and the bar repaints.
+}
+
+void PluginEditor::onWentBack()
+{
+    juce::String name;
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        name = processor.loadedPresetName;
+    }
+
+    onPresetLoaded (name);
+    showMessage ("PRESET - back to " + name + " (load undone).", messageHoldMs);
 }

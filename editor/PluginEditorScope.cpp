@@ -54,7 +54,7 @@ ScopeView::Meters PluginEditor::readMeters() const
         meters.level2 = processor.meterOutputDb.load();
     }
 
-    // Hook: matchDb = the processor's loudness matcher's currentDb once the matcher is in the processor.
+    meters.matchDb = processor.matchGainDb.load();
     meters.matchOn = plainValue (ParamIDs::match) > 0.5f;
     return meters;
 }
@@ -126,7 +126,8 @@ void PluginEditor::openScopeWindow()
             y = ScopeState::defaultY;
         }
 
-        window.setBounds (x, y, w, h);
+        // Held within the window's own size limits.
+        window.setBoundsConstrained ({ x, y, w, h });
 
         view.pinButton.setToggleState ((bool) state.getProperty (ScopeState::pin, true), juce::dontSendNotification);
         view.setZoom ((float) (double) state.getProperty (ScopeState::zoom, (double) ScopeView::defaultZoomDb));

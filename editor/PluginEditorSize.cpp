@@ -70,7 +70,9 @@ bool PluginEditor::saveWidthAsDefault()
         if (processor.loadedPresetPath.equalsIgnoreCase (defaultFile.getFullPathName()))
             processor.setLoadedPreset (defaultFile, processor.loadedPresetName);
 
-        // Hook: when the bank browser is visible with neither its save nor its warning panel up, it refreshes its lists.
+        // Hook: also only while neither the browser's save nor its warning panel is up.
+        if (bankBrowser->isVisible())
+            bankBrowser->refreshLists();
     }
 
     processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));

@@ -70,7 +70,7 @@ void PluginEditor::tick()
         }
         juce::ignoreUnused (name.isEmpty() ? juce::String ("INIT") : name);
         // Hook: the preset bar and the browser's loadedName take the name; the browser hides its
-        // save panel.
+        // save panel (hideSavePanel).
         abStrip.setCurrent (processor.abCompare.current);
 
         updateModifiedDot();
@@ -219,7 +219,9 @@ juce::Component* PluginEditor::findHoveredControl() const
 
 void PluginEditor::updateHoverHelp()
 {
-    // Hook: nothing while the bank browser is visible and the mouse is over it (it shows its own help).
+    // The browser shows its own help.
+    if (bankBrowser->isVisible() && isMouseOverControl (*bankBrowser))
+        return;
 
     auto* hovered = findHoveredControl();
 
@@ -276,7 +278,9 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown() || e.eventComponent != this || isAboutOverlayUp())
         return;
 
-    // Hook: nothing while the MIDI mappings panel or the bank browser is visible, or the in-window menu is up.
+    // Hook: nothing either while the MIDI mappings panel is visible.
+    if (bankBrowser->isVisible())
+        return;
 
     if (! inlineMenu.isVisible()
         && ! processor.midiMap.learnMode
@@ -426,7 +430,7 @@ int PluginEditor::auditionMaskFor (const juce::Component* hovered, juce::Modifie
     if (hovered == nullptr || ! (mods.isCtrlDown() && mods.isAltDown()))
         return 0;
 
-    const auto over = [hovered] (const juce::Component& c) { return hovered == &c || c.isParentOf (hovered); };
+    const auto over = [hovered] (const juce::Component& c) { return hovered == &c; };
 
     if (over (bassKnob))     return PluginProcessor::auditionBass;
     if (over (trebleKnob))   return PluginProcessor::auditionTreble;
@@ -446,8 +450,18 @@ int PluginEditor::auditionMaskFor (const juce::Component* hovered, juce::Modifie
 
 void PluginEditor::updateAuditionMask()
 {
-    const auto position = environment.mousePosition();
-    const juce::Component* hovered = position.has_value() ? getComponentAt (*position) : nullptr;
+    const juce::Component* hovered = nullptr;
+
+    for (const auto* control : std::initializer_list<const juce::Component*> { &bassKnob, &trebleKnob, &sourceKnob,
+                                                                               &loadSelector, &inputKnob, &outputKnob })
+    {
+        if (isMouseOverControl (*control))
+        {
+            hovered = control;
+            break;
+        }
+    }
+
     applyAuditionMask (auditionMaskFor (hovered, environment.modifierKeys()));
 }
 

@@ -1,20 +1,10 @@
 #include "processor/PluginProcessor.h"
+#include "processor/CircuitEra.h"
 
 #include <cmath>
 
 namespace
 {
-    // The Circuit choice lists the vintages in the user's order; the engine numbers them differently.
-    k36e::K36Engine::Era eraForCircuitIndex (int index) noexcept
-    {
-        switch (index)
-        {
-            case 1:  return k36e::K36Engine::Era::y1957;
-            case 2:  return k36e::K36Engine::Era::y1957Alt;
-            default: return k36e::K36Engine::Era::y1952;
-        }
-    }
-
     bool circuitDiffers (const k36::CircuitParameters& a, const k36::CircuitParameters& b) noexcept
     {
         return a.bass != b.bass || a.treble != b.treble || a.shelfOpen != b.shelfOpen

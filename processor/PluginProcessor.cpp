@@ -27,7 +27,8 @@ PluginProcessor::PluginProcessor()
 PluginProcessor::~PluginProcessor()
 {
     stopTimer();
-    // Stub: the wet worker thread (stopped here, waiting without a limit) is not built yet.
+    // Waits without a limit: the worker always finishes the job it holds.
+    stopWetWorker();
     midiMap.saveCurrentIfDirty();
 }
 
@@ -52,23 +53,6 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     return in == layouts.getMainOutputChannelSet() && ! in.isDisabled();
-}
-
-void PluginProcessor::timerCallback()
-{
-    midiMap.saveCurrentIfDirty();
-
-    if (! isolateOn.load())
-    {
-        const juce::Identifier isol ("isol");
-        if ((bool) apvts.state.getProperty (isol, false))
-        {
-            const juce::ScopedLock lock (stateLock);
-            apvts.state.setProperty (isol, false, nullptr);
-        }
-    }
-
-    // Stub: the gain-match hand-over write and the match curve refresh come here.
 }
 
 void PluginProcessor::setIsolate (bool shouldBeOn)

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/CircuitParameters.h"
+#include "engine/K36Engine.h"
+#include "engine/LoudnessMatcher.h"
 #include "engine/SampleDelay.h"
 #include "midi/MidiMap.h"
 #include "processor/ChannelDsp.h"
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -215,6 +218,55 @@ public:
 
     enum ChannelMode { modeStereo = 0, modeMid = 1, modeSide = 2, modeLeft = 3, modeRight = 4 };
 
+    //==============================================================================
+    // Wet worker: on a stereo bus with the amplifier running, channel 0's job
+    // renders on this thread while the audio thread renders channel 1.
+    class WetWorker : public juce::Thread
+    {
+    public:
+        explicit WetWorker (PluginProcessor& ownerToUse);
+        ~WetWorker() override;
+        void run() override;
+
+    private:
+        PluginProcessor& owner;
+        JUCE_DECLARE_NON_COPYABLE (WetWorker)
+    };
+
+    // Points in the split where a test may step in (to hold the worker, or to
+    // wait for it) so that the threading tests need no sleeps.
+    enum class WetWorkerEvent
+    {
+        workerWoke, workerTookJob, workerFinishedJob, workerFoundNoJob,   // on the worker
+        jobPosted, channelOneRendered, jobTakenBack                       // on the audio thread
+    };
+    std::function<void (WetWorkerEvent)> wetWorkerTestHook;
+
+    bool isWetWorkerStarted() const noexcept            { return wetWorkerStarted; }
+    bool isWetWorkerIdle() const noexcept               { return wetWorkerIdle.load (std::memory_order_acquire); }
+    int getWetWorkerStartCount() const noexcept         { return wetWorkerStartCount; }
+
+    //==============================================================================
+    // Gain match.
+    // Recomputes the match curve when anything that shapes it changed; call
+    // with analysisLock held. Returns true when it computed a new curve.
+    bool refreshMatchCurve();
+
+    // Guards the match curve: the audio thread and the timer only try it.
+    juce::CriticalSection analysisLock;
+    k36e::LoudnessMatcher loudnessMatcher;
+
+    std::atomic<bool> matchHandOverArmed { false };
+    std::atomic<bool> matchHandOverPending { false };
+    std::atomic<bool> matchHandOverDone { false };
+    std::atomic<float> matchHandOverDb { 0.0f };
+
+    // The matcher's gain in dB as the last block left it, for the scope.
+    std::atomic<float> matchGainDb { 0.0f };
+
+    // Number of match curves computed since construction (for diagnostics).
+    std::atomic<int> matchCurveRefreshCount { 0 };
+
 private:
     //==============================================================================
     void registerParameterListeners();
@@ -288,6 +340,62 @@ private:
     double dcCoefficient = 1.0;
 
     std::chrono::steady_clock::time_point blockStart;
+
+    //==============================================================================
+    // Wet worker state (processor/WetWorker.cpp).
+    bool shouldSplitWetJobs (int numChannels, int numSamples, bool ampRequested) const noexcept;
+    void renderSplitChannels (juce::AudioBuffer<float>&, int numSamples, bool ampRequested, double inOutTarget,
+                              double& postTrimSum, double (&peaks)[2]) noexcept;
+    void restartWetWorkerIfNeeded (double rate, int maxBlock);
+    void stopWetWorker();
+    void waitForIdleWetWorker() const;
+    void notifyWetWorkerTestHook (WetWorkerEvent) const;
+
+    std::atomic<WetJob*> wetJobSlot { nullptr };
+    std::atomic<bool> wetWorkerIdle { true };
+    juce::WaitableEvent wetWakeUp;
+    bool wetWorkerStarted = false;
+    int wetWorkerStartCount = 0;
+    double wetPreparedRate = 0.0;
+    int wetPreparedBlock = 0;
+    WetJob wetJobs[2];
+    std::vector<float> wetInput, wetOutput;
+    bool wetJobLate = false;
+
+    // Declared after everything it uses, so it is destroyed (and joined) first.
+    WetWorker wetWorker { *this };
+
+    //==============================================================================
+    // Gain match state (processor/GainMatch.cpp).
+    void prepareGainMatch (double rate, int numChannels, int maxBlock);
+    void startGainMatchFirstBlock();
+    void driveGainMatch (int numSamples, bool partMode, int processedIndex, int numChannels) noexcept;
+    double nextMatchGain() noexcept;
+    void endBridge() noexcept;
+    void computeHandOver() noexcept;
+    void writePendingHandOver();
+
+    struct MatchCurveInputs
+    {
+        k36::CircuitParameters params;
+        int loadStep = 0;
+        int circuitIndex = 0;
+        bool amp = false;
+        bool valid = false;
+    };
+
+    MatchCurveInputs matchCurveCache;
+    k36e::K36Engine displayEngine;
+    std::vector<const float*> matchChannelPointers;
+    std::vector<float> matchComponent;
+
+    double bridgeGain = 1.0, bridgeStep = 0.0;
+    int bridgeRampCount = 0;
+    bool bridgeActive = false;
+    double bridgeOutputGain = 1.0;
+    int bridgeTimeout = 0;
+    bool matchOnLastBlock = false;
+    int offlineRefreshCounter = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

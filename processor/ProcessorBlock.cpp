@@ -39,7 +39,7 @@ void PluginProcessor::clearDspForModeSwitch() noexcept
     }
 
     untouchedDelay.clear();
-    // Stub: the loudness matcher is reset here too.
+    loudnessMatcher.reset();
 }
 
 void PluginProcessor::computePerSampleGains (int numSamples, double isolateTarget) noexcept
@@ -51,8 +51,7 @@ void PluginProcessor::computePerSampleGains (int numSamples, double isolateTarge
         outputTrimCurrent += trimCoefficient * (outputTrimTarget - outputTrimCurrent);
 
         inputGains[s] = inputTrimCurrent;
-        // Stub: the gain match's bridge and ramp multiply in here.
-        outputGains[s] = outputTrimCurrent;
+        outputGains[s] = nextMatchGain() * outputTrimCurrent;
         modeGains[s] = modeMachine.nextGain();
 
         isolatePosition += juce::jlimit (-isolateStep, isolateStep, isolateTarget - isolatePosition);
@@ -72,8 +71,13 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
             ch.amp.feedbackScale = feedback;
     }
 
-    // Stub: on a stereo bus with the amplifier running, channel 0's job goes
-    // to the wet worker thread; for now every channel renders here.
+    wetJobLate = false;
+    if (shouldSplitWetJobs (numChannels, numSamples, ampRequested))
+    {
+        renderSplitChannels (buffer, numSamples, ampRequested, inOutTarget, postTrimSum, peaks);
+        return;
+    }
+
     WetJob job;
     job.owner = this;
     job.channelCount = numChannels;
@@ -220,9 +224,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     // Preset applies on the message thread ask for this; only this thread touches the matcher.
     if (matcherResetRequested.exchange (false))
-    {
-        // Stub: the loudness matcher is reset here once gain match is wired in.
-    }
+        loudnessMatcher.reset();
 
     midiMap.handleMidiBuffer (midi);
     lastBlockTimeMs.store (juce::Time::getMillisecondCounter());
@@ -257,9 +259,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     {
         trimsFirstBlock = false;
         inputTrimCurrent = inputTrimTarget;
-        outputTrimCurrent = outputTrimTarget;
+        // A hand-over in flight keeps the trim where the bridge expects it.
+        outputTrimCurrent = bridgeActive ? bridgeOutputGain : outputTrimTarget;
         inOutPosition = inOutTarget;
-        // Stub: the gain match takes its first-block start here.
+        startGainMatchFirstBlock();
     }
 
     const int numChannels = juce::jmin (preparedChannelCount, buffer.getNumChannels());
@@ -305,7 +308,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         }
     }
 
-    // Stub: the gain match feeds its analysis and updates its gain here.
+    const int processedIndex = (mode == modeSide || mode == modeRight) ? 1 : 0;
+    driveGainMatch (numSamples, partMode, processedIndex, numChannels);
 
     computePerSampleGains (numSamples, partMode && isolateOn.load() ? 1.0 : 0.0);
 
@@ -317,6 +321,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     else
         renderChannels (buffer, numChannels, numSamples, inOutTarget, postTrimSum, peaks);
 
-    const int postTrimCount = partMode ? numSamples : numSamples * numChannels;
+    // After a late worker only channel 1 was measured.
+    const int postTrimCount = (partMode || wetJobLate) ? numSamples : numSamples * numChannels;
     updateMeters (buffer, numChannels, numSamples, inputSum, postTrimSum, postTrimCount, peaks);
 }

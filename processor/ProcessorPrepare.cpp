@@ -99,7 +99,8 @@ void PluginProcessor::prepareChannels (int numChannels, double rate)
 
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // Stub: waits for the wet worker to be idle here once it exists.
+    // A late job may still be running on the worker: nothing is touched until it ends.
+    waitForIdleWetWorker();
     resetRequested.store (false);
 
     for (const auto& id : paramIds)
@@ -118,7 +119,11 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     lastAuditionMask = auditionMask.load();
 
     prepareChannels (numChannels, sampleRate);
+
+    restartWetWorkerIfNeeded (sampleRate, maximumExpectedSamplesPerBlock);
     preparedBlockSize = maxBlock;
+    wetInput.assign ((size_t) maxBlock, 0.0f);
+    wetOutput.assign ((size_t) maxBlock, 0.0f);
 
     lastApplied = getCircuitParameters();
     const int circuit = getCircuitIndex();
@@ -158,7 +163,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     inOutPosition = inOutMirror.load() > 0.5f ? 1.0 : 0.0;
     inOutStep = stepFor (rate, 0.03);
 
-    // Stub: the gain-match hand-over and the loudness matcher are prepared here.
+    prepareGainMatch (rate, numChannels, maxBlock);
 
     inputGains.assign ((size_t) maxBlock, 1.0);
     outputGains.assign ((size_t) maxBlock, 1.0);
@@ -203,20 +208,17 @@ void PluginProcessor::resetDsp (bool full) noexcept
     modeMachine.markFirstBlock();
     circuitFirstBlock = true;
     inOutPosition = inOutMirror.load() > 0.5f ? 1.0 : 0.0;
-    inputTrimCurrent = inputTrimTarget;
-    outputTrimCurrent = outputTrimTarget;
+    if (! bridgeActive)
+    {
+        inputTrimCurrent = inputTrimTarget;
+        outputTrimCurrent = outputTrimTarget;
+    }
 
-    // Stub: a full reset also resets the loudness matcher.
+    if (full)
+        loudnessMatcher.reset();
 
     std::fill (dcPrevIn.begin(), dcPrevIn.end(), 0.0);
     std::fill (dcPrevOut.begin(), dcPrevOut.end(), 0.0);
-}
-
-bool PluginProcessor::wetWorkerOverran (int) noexcept
-{
-    // Stub: waits a bounded time for a busy wet worker. Both channels render
-    // on the audio thread for now, so there is never a worker to wait for.
-    return false;
 }
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

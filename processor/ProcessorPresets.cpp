@@ -119,6 +119,10 @@ std::map<juce::String, float> PluginProcessor::getAllPlainValues() const
 //==============================================================================
 void PluginProcessor::applyPreset (const PresetData& preset)
 {
+    // A Match switched off just before is not handed over into the new sound's
+    // Output dB; cleared first, so no block in between can compute it.
+    matchHandOverArmed.store (false);
+
     const bool matcherChange = anyStoredValueDiffers (apvts, preset, { &ParamIDs::bass, &ParamIDs::treble, &ParamIDs::ztap,
                                                                       &ParamIDs::source, &ParamIDs::version, &ParamIDs::load });
     const bool circuitChange = anyStoredValueDiffers (apvts, preset, { &ParamIDs::bass, &ParamIDs::treble, &ParamIDs::ztap,

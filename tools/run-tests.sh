@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release build, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a separate folder.
+# AddressSanitizer and UndefinedBehaviorSanitizer in a separate folder, then
+# the threading tests (the wet worker) built with ThreadSanitizer.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -43,3 +44,13 @@ stage_done "Sanitized build (address, undefined)"
 stage "Sanitized tests (address, undefined)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 stage_done "Sanitized tests (address, undefined)"
+
+stage "Thread-sanitized build (worker tests)"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DK36_SANITIZE=thread -DK36_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j "$jobs" --target k36_processor_tests
+stage_done "Thread-sanitized build (worker tests)"
+
+stage "Thread-sanitized tests (worker tests)"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan -R '^WetWorker|^GainMatch\.TheTimersRefresh' -j "$jobs"
+stage_done "Thread-sanitized tests (worker tests)"

@@ -27,15 +27,11 @@ namespace k36test
 
         void openEditor()
         {
-            editor = std::make_unique<PluginEditor> (processor);
-            drive (*editor);
-        }
-
-        void drive (PluginEditor& e)
-        {
-            e.environment.now = [this] { return clock; };
-            e.environment.mousePosition = [this] { return mouse; };
-            e.environment.modifierKeys = [this] { return mods; };
+            PluginEditor::Environment environment;
+            environment.now = [this] { return clock; };
+            environment.mousePosition = [this] { return mouse; };
+            environment.modifierKeys = [this] { return mods; };
+            editor = std::make_unique<PluginEditor> (processor, std::move (environment));
         }
 
         // The mouse rests in the middle of a child of the editor.

@@ -11,6 +11,17 @@ namespace k36test
         layout.inputBuses.add (channels);
         layout.outputBuses.add (channels);
         processor->setBusesLayout (layout);
+
+        // A split block waits for the worker however slow the machine is (a
+        // loaded CI runner, a sanitizer build), so renders do not depend on
+        // timing; the worker's own tests set their own hook.
+        processor->wetWorkerTestHook = [p = processor.get()] (PluginProcessor::WetWorkerEvent e)
+        {
+            if (e == PluginProcessor::WetWorkerEvent::channelOneRendered)
+                while (! p->isWetWorkerIdle())
+                    juce::Thread::yield();
+        };
+
         prepare();
     }
 

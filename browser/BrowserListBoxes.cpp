@@ -1,0 +1,79 @@
+#include "browser/BrowserListBoxes.h"
+
+#include "presets/PresetFile.h"
+
+const char* const folderDragPrefix = "K36FOLDER:";
+
+bool isPresetDragDescription (const juce::String& description)
+{
+    return description.endsWith (presetFileExtension);
+}
+
+bool isFolderDragDescription (const juce::String& description)
+{
+    return description.startsWith (folderDragPrefix);
+}
+
+//==============================================================================
+bool BrowserListBox::keyPressed (const juce::KeyPress& key)
+{
+    if (onKey != nullptr && onKey (key))
+        return true;
+
+    const auto rowBefore = getSelectedRow();
+
+    if (! juce::ListBox::keyPressed (key))
+        return false;
+
+    const auto rowAfter = getSelectedRow();
+
+    if (rowAfter != rowBefore && onRowChanged != nullptr)
+        onRowChanged (rowAfter);
+
+    return true;
+}
+
+//==============================================================================
+bool CatListBox::isInterestedInDragSource (const SourceDetails& details)
+{
+    if (! details.description.isString())
+        return false;
+
+    const auto description = details.description.toString();
+    return isPresetDragDescription (description) || isFolderDragDescription (description);
+}
+
+void CatListBox::hoverAt (juce::Point<int> position)
+{
+    if (onHoverRow != nullptr)
+        onHoverRow (getRowContainingPosition (position.x, position.y));
+}
+
+void CatListBox::itemDragEnter (const SourceDetails& details)  { hoverAt (details.localPosition); }
+void CatListBox::itemDragMove (const SourceDetails& details)   { hoverAt (details.localPosition); }
+
+void CatListBox::itemDragExit (const SourceDetails&)
+{
+    if (onHoverRow != nullptr)
+        onHoverRow (-1);
+}
+
+void CatListBox::itemDropped (const SourceDetails& details)
+{
+    const auto row = getRowContainingPosition (details.localPosition.x, details.localPosition.y);
+
+    if (onHoverRow != nullptr)
+        onHoverRow (-1);
+
+    if (onDrop != nullptr)
+        onDrop (details.description.toString(), row);
+}
+
+//==============================================================================
+bool SearchEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (onKey != nullptr && onKey (key))
+        return true;
+
+    return juce::TextEditor::keyPressed (key);
+}

@@ -1,0 +1,114 @@
+#include "browser/BrowserLookAndFeels.h"
+
+#include "editor/UiPalette.h"
+
+BankBrowserLAF::BankBrowserLAF()
+{
+    const auto& p = UiPalette::get();
+
+    setColour (juce::TextButton::buttonColourId, p[13]);
+    setColour (juce::TextButton::buttonOnColourId, p[14]);
+    setColour (juce::TextButton::textColourOffId, p[28]);
+    setColour (juce::TextButton::textColourOnId, p[28]);
+
+    setColour (juce::ComboBox::outlineColourId, p[62]);
+
+    setColour (juce::ToggleButton::textColourId, p[23]);
+    setColour (juce::ToggleButton::tickColourId, p[43]);
+    setColour (juce::ToggleButton::tickDisabledColourId, p[62]);
+
+    setColour (juce::TextEditor::backgroundColourId, p[5]);
+    setColour (juce::TextEditor::textColourId, p[23]);
+    setColour (juce::TextEditor::outlineColourId, p[62]);
+    setColour (juce::TextEditor::focusedOutlineColourId, p[42]);
+    setColour (juce::TextEditor::highlightColourId, p[42].withAlpha ((juce::uint8) 0x66));
+    setColour (juce::TextEditor::highlightedTextColourId, p[23]);
+    setColour (juce::CaretComponent::caretColourId, p[43]);
+
+    setColour (juce::ScrollBar::thumbColourId, UiPalette::brighter (p[62], 0.15f));
+    setColour (juce::ScrollBar::trackColourId, UiPalette::darker (p[5], 0.25f));
+
+    setColour (juce::ListBox::backgroundColourId, p[5]);
+    setColour (juce::ListBox::outlineColourId, p[62]);
+}
+
+juce::Font BankBrowserLAF::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return juce::Font (0.6f * (float) buttonHeight);
+}
+
+void BankBrowserLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto fontSize = 0.75f * (float) button.getHeight();
+    const auto tickWidth = 1.1f * fontSize;
+
+    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
+                 button.getToggleState(), button.isEnabled(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    g.setColour (button.findColour (juce::ToggleButton::textColourId));
+    g.setFont (fontSize);
+
+    if (! button.isEnabled())
+        g.setOpacity (0.5f);
+
+    g.drawFittedText (button.getButtonText(),
+                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
+                      juce::Justification::centredLeft, 10);
+}
+
+//==============================================================================
+void EdgeButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto bounds = juce::Rectangle<float> (0.5f, 0.5f,
+                                                juce::jmax (0.0f, (float) button.getWidth() - 1.0f),
+                                                juce::jmax (0.0f, (float) button.getHeight() - 1.0f));
+    constexpr float corner = 3.0f;
+
+    if (shouldDrawButtonAsDown)
+    {
+        g.setColour (backgroundColour);
+        g.fillRoundedRectangle (bounds, corner);
+    }
+    else if (shouldDrawButtonAsHighlighted)
+    {
+        g.setColour (backgroundColour.withAlpha ((juce::uint8) 0x40));
+        g.fillRoundedRectangle (bounds, corner);
+    }
+
+    g.setColour (backgroundColour);
+    g.drawRoundedRectangle (bounds, corner, shouldDrawButtonAsDown ? 1.6f : 1.2f);
+}
+
+//==============================================================================
+juce::Path GlyphFitLAF::makeStar (juce::Rectangle<float> box)
+{
+    const auto centre = box.getCentre();
+    const auto outer = 0.36f * juce::jmin (box.getWidth(), box.getHeight());
+    const auto inner = 0.42f * outer;
+
+    juce::Path star;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto angle = ((float) i / 5.0f - 0.5f) * juce::MathConstants<float>::pi;
+        const auto radius = (i % 2 == 0) ? outer : inner;
+        const juce::Point<float> point (centre.x + radius * std::cos (angle), centre.y + radius * std::sin (angle));
+
+        if (i == 0)
+            star.startNewSubPath (point);
+        else
+            star.lineTo (point);
+    }
+
+    star.closeSubPath();
+    return star;
+}
+
+void GlyphFitLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId));
+    g.fillPath (makeStar (button.getLocalBounds().toFloat()));
+}

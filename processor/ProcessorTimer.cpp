@@ -1,0 +1,25 @@
+#include "processor/PluginProcessor.h"
+
+void PluginProcessor::timerCallback()
+{
+    midiMap.saveCurrentIfDirty();
+
+    // A restored or preset "isol" flag lingers in the tree once the switch is
+    // off; clear it so the next saved state tells the truth.
+    if (! isolateOn.load())
+    {
+        const juce::Identifier isol ("isol");
+        if ((bool) apvts.state.getProperty (isol, false))
+        {
+            const juce::ScopedLock lock (stateLock);
+            apvts.state.setProperty (isol, false, nullptr);
+        }
+    }
+
+    writePendingHandOver();
+
+    // The audio thread may be refreshing offline; never wait for it here.
+    const juce::ScopedTryLock lock (analysisLock);
+    if (lock.isLocked() && loudnessMatcher.ready)
+        refreshMatchCurve();
+}
