@@ -397,7 +397,10 @@ void PluginEditor::updateAmpStatus()
                                ? (overdriven ? InputOverloadLamp::overdriven : InputOverloadLamp::unlit)
                                : InputOverloadLamp::hidden;
     inputLamp.state = lampState;
-    inputLamp.setVisible (lampState != InputOverloadLamp::hidden);
+
+    // Under an overlay the lamp stays hidden with the rest; the first tick after it catches up.
+    if (overlayHiddenChildren.empty())
+        inputLamp.setVisible (lampState != InputOverloadLamp::hidden);
     inputLamp.repaint();
 
     hoverTexts[&inputLamp] = get (EditorTexts::inputLamp);

@@ -52,6 +52,23 @@ namespace
         EXPECT_EQ (visibleChildren (*editor), before);
     }
 
+    TEST_F (EditorParts, TheAmplifierLampWaitsUnderTheOverlay)
+    {
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        setPlain (ParamIDs::load, 1.0f);
+        editor->ampButton.setToggleState (true, juce::dontSendNotification);
+
+        editor->showAboutOverlay();
+        tick();
+        ASSERT_TRUE (editor->isAboutOverlayUp());
+        EXPECT_FALSE (editor->inputLamp.isVisible()) << "the lamp would show over the blurred picture";
+
+        k36test::click (*editor, left, { 20.0f, 20.0f });
+        tick();
+        tick();
+        EXPECT_TRUE (editor->inputLamp.isVisible());
+    }
+
     TEST_F (EditorParts, AboutPanelSitsInTheMiddleAndNamesTheFormat)
     {
         EXPECT_EQ (editor->versionWindow.getBounds(),
