@@ -170,12 +170,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     setKnobFormatters();
     fillHoverTexts();
 
-    updateChannelModeSelector();
-    updateLoadSelector();
-    updateAmpStatus();
-    refreshCircuitSelector();
-    updateAuditionMask();
-    updateModifiedDot();
+    refreshControlStates();
 
     lastInputValue = inputKnob.getValue();
     lastOutputValue = outputKnob.getValue();
@@ -219,7 +214,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     addAndMakeVisible (midiLearnButton);
     midiLearnButton.setWantsKeyboardFocus (false);
     midiLearnButton.setClickingTogglesState (true);
-    // Hook: wireMidiLearn() fills learnables and sets the controls' press hooks here.
+    wireMidiLearn();
     midiLearnButton.setToggleState (processor.midiMap.learnMode, juce::dontSendNotification);
     if (processor.midiMap.learnMode)
         startTimer (learnTimer, learnIntervalMs);
@@ -256,7 +251,8 @@ PluginEditor::~PluginEditor()
     if (scopeWindow != nullptr)
         saveScopeState (scopeWindow->isVisible());
 
-    // Hook: midiMapChooser, then midiMapPanel, are deleted here before the other members.
+    midiMapChooser.reset();
+    midiMapPanel.reset();
 }
 
 //==============================================================================
@@ -431,6 +427,10 @@ void PluginEditor::resized()
 
     versionWindow.setBounds (W / 4, H / 4, W / 2, H / 2);
     placeAtLogical (8, 32, 720, 368, *bankBrowser);
+
+    // The mappings panel stays centred when the window is resized under it.
+    if (midiMapPanel != nullptr)
+        midiMapPanel->setBounds (k36p::MidiMapManagePanel::boundsInEditor (getWidth(), getHeight()));
 
     if (resizableCorner != nullptr)
     {

@@ -17,6 +17,9 @@
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
 #include "browser/VLBankBrowser.h"
+#include "editor/OverlaySnapshot.h"
+#include "midi/MidiLearnWiring.h"
+#include "midi/MidiMapManagePanel.h"
 #include "processor/PluginProcessor.h"
 #include "scope/ScopeWindow.h"
 
@@ -100,6 +103,8 @@ public:
     bool messageHolds() const;
     void showMessage (const juce::String& text, juce::uint32 holdMs);
 
+    // The selectors, AMP, the audition mask and the modified dot, each in line with the processor.
+    void refreshControlStates();
     void updateChannelModeSelector();
     void updateLoadSelector();
     void updateAmpStatus();
@@ -133,6 +138,8 @@ public:
 
     //==============================================================================
     // Circuit read-outs and the trim link (PluginEditorReadouts.cpp).
+    // False, noting the read-out to show later, while the 33 ms rate limit holds.
+    bool readoutDue (int readoutCode);
     void updateBassReadout();
     void updateTrebleReadout();
     void updateSourceReadout();
@@ -174,6 +181,18 @@ public:
     void setAboutHidden (bool hidden);
     void hideChildrenForOverlay (bool restore);
     bool isAboutOverlayUp() const;
+
+    //==============================================================================
+    // MIDI learn wiring, mapping files and the mappings panel (PluginEditorMidi.cpp).
+    void wireMidiLearn();
+    bool showMidiForgetMenu (juce::Component& control, const juce::String& paramId);
+    void showLoadMidiMapChooser();
+    void showSaveMidiMapChooser();
+    void showMidiMapPanel();
+    void closeMidiMapPanel();
+    bool isMidiMapPanelShown() const;
+    // The MIDI page's commands (MainMenu 14 to 18); false for any other result.
+    bool runMidiMenuCommand (int result);
 
     //==============================================================================
     // What the editor reads of the world. The tests replace these to drive the
@@ -240,8 +259,10 @@ public:
     juce::uint32 lastTooltipToggle = 0;
     bool aboutShownApplied = false;
 
-    std::vector<std::pair<juce::Component*, juce::String>> learnables;   // Hook: filled by wireMidiLearn
-    // Hook: midiMapPanel (owned k36p::MidiMapManagePanel) and midiMapChooser (owned juce::FileChooser) come here.
+    std::vector<k36p::MidiLearnWiring::Learnable> learnables;   // filled by wireMidiLearn
+    k36p::MidiLearnWiring midiLearnWiring { processor.midiMap, *this };
+    std::unique_ptr<k36p::MidiMapManagePanel> midiMapPanel;
+    std::unique_ptr<juce::FileChooser> midiMapChooser;
 
     k36e::K36Engine readoutEngine;
     juce::uint32 lastReadoutMs = 0;

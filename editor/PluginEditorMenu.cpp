@@ -55,6 +55,9 @@ void PluginEditor::handleMainMenuResult (int itemId)
         return;
     }
 
+    if (runMidiMenuCommand (itemId))
+        return;
+
     switch (itemId)
     {
         case MainMenu::about:
@@ -86,20 +89,6 @@ void PluginEditor::handleMainMenuResult (int itemId)
 
         case MainMenu::toggleTooltips:
             toggleTooltips();
-            break;
-
-        case MainMenu::loadMidiMappings:
-        case MainMenu::saveMidiMappings:
-        case MainMenu::manageMidiMappings:
-            // Hook: showLoadMidiMapChooser, showSaveMidiMapChooser, showMidiMapPanel.
-            break;
-
-        case MainMenu::setMidiMappingsAsDefault:
-            processor.midiMap.saveAsDefault();
-            break;
-
-        case MainMenu::clearDefaultMidiMappings:
-            k36p::getDefaultMidiMapFile().deleteFile();
             break;
 
         default:

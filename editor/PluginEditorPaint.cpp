@@ -8,8 +8,9 @@ void PluginEditor::paint (juce::Graphics& g)
 
     g.fillAll (palette[0]);
 
-    // Hook: the same while the MIDI mappings panel is visible.
-    if (isAboutOverlayUp())
+    // While the About overlay or the MIDI mappings panel is up, only the blurred
+    // overlaySnapshot and a 0x33000000 veil are painted.
+    if (isAboutOverlayUp() || isMidiMapPanelShown())
     {
         if (overlaySnapshot.isValid())
             g.drawImage (overlaySnapshot, juce::Rectangle<float> (0.0f, 0.0f, W, H));

@@ -23,18 +23,23 @@ namespace
     {
         return 20.0 * std::log10 (std::max (a, 1e-30) / std::max (b, 1e-30));
     }
-
-    bool readoutDue (juce::uint32& lastReadoutMs, juce::uint32 now)
-    {
-        if (now - lastReadoutMs <= readoutIntervalMs)
-            return false;
-
-        lastReadoutMs = now;
-        return true;
-    }
 }
 
 //==============================================================================
+bool PluginEditor::readoutDue (int readoutCode)
+{
+    const auto t = now();
+
+    if (t - lastReadoutMs <= readoutIntervalMs)
+    {
+        pendingReadout = readoutCode;
+        return false;
+    }
+
+    lastReadoutMs = t;
+    return true;
+}
+
 double PluginEditor::toneDeltaDb (bool isBass, double knobValue, double hz)
 {
     readoutEngine.setEra (eraForCircuit (processor.getCircuitIndex()));
@@ -92,11 +97,8 @@ juce::String PluginEditor::trebleHingeText (double treble)
 
 void PluginEditor::updateBassReadout()
 {
-    if (! readoutDue (lastReadoutMs, now()))
-    {
-        pendingReadout = 1;
+    if (! readoutDue (1))
         return;
-    }
 
     const auto v = bassKnob.getValue();
     const auto d80 = toneDeltaDb (true, v, 80.0);
@@ -108,11 +110,8 @@ void PluginEditor::updateBassReadout()
 
 void PluginEditor::updateTrebleReadout()
 {
-    if (! readoutDue (lastReadoutMs, now()))
-    {
-        pendingReadout = 2;
+    if (! readoutDue (2))
         return;
-    }
 
     const auto v = trebleKnob.getValue();
     const auto d = toneDeltaDb (false, v, 10000.0);
@@ -122,11 +121,8 @@ void PluginEditor::updateTrebleReadout()
 
 void PluginEditor::updateSourceReadout()
 {
-    if (! readoutDue (lastReadoutMs, now()))
-    {
-        pendingReadout = 3;
+    if (! readoutDue (3))
         return;
-    }
 
     const auto v = sourceKnob.getValue();
     const auto d1 = sourceDeltaDb (v, 1000.0);

@@ -80,12 +80,7 @@ void PluginEditor::tick()
     if (const auto on = plainValue (ParamIDs::match) > 0.5f; on != matchButton.getToggleState())
         matchButton.setToggleState (on, juce::dontSendNotification);
 
-    updateChannelModeSelector();
-    updateLoadSelector();
-    updateAmpStatus();
-    refreshCircuitSelector();
-    updateAuditionMask();
-    updateModifiedDot();
+    refreshControlStates();
 
     const auto t = now();
     {
@@ -278,8 +273,7 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown() || e.eventComponent != this || isAboutOverlayUp())
         return;
 
-    // Hook: nothing either while the MIDI mappings panel is visible.
-    if (bankBrowser->isVisible())
+    if (isMidiMapPanelShown() || bankBrowser->isVisible())
         return;
 
     if (! inlineMenu.isVisible()
@@ -318,6 +312,16 @@ void PluginEditor::toggleTooltips()
 }
 
 //==============================================================================
+void PluginEditor::refreshControlStates()
+{
+    updateChannelModeSelector();
+    updateLoadSelector();
+    updateAmpStatus();
+    refreshCircuitSelector();
+    updateAuditionMask();
+    updateModifiedDot();
+}
+
 void PluginEditor::updateChannelModeSelector()
 {
     if (isAboutOverlayUp())

@@ -91,3 +91,17 @@ namespace
         EXPECT_TRUE (editor->statusText.startsWith ("BASS 0.60")) << editor->statusText;
     }
 }
+
+namespace
+{
+    using EditorTrimLink = k36test::EditorFixture;
+
+    // Automation moves a trim with no mouse button down on it: Shift alone links nothing.
+    TEST_F (EditorTrimLink, ShiftWithoutADragOnTheKnobLinksNothing)
+    {
+        mods = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+        editor->outputKnob.setValue (2.0, juce::sendNotificationSync);
+        EXPECT_EQ (editor->inputKnob.getValue(), 0.0);
+        EXPECT_EQ (editor->lastOutputValue, 2.0);
+    }
+}

@@ -2,6 +2,7 @@
 // from the logical or the artwork space, truncating toward zero.
 
 #include "tests/editor/PluginEditorTestFixture.h"
+#include "presets/DefaultPreset.h"
 #include "processor/ParamIDs.h"
 
 namespace
@@ -60,8 +61,8 @@ namespace
         EXPECT_EQ ((int) processor.apvts.state.getProperty (ProductStrings::uiWidthKey), 1200);
 
         editor.reset();
-        const auto maxW = PluginEditor::getMaxWidthForDisplay (nullptr);
         openEditor();
+        const auto maxW = PluginEditor::getMaxWidthForDisplay (editor->findDisplay());
         EXPECT_EQ (editor->getWidth(), juce::jlimit (juce::jmin (909, maxW), maxW, 1200));
     }
 
@@ -81,5 +82,37 @@ namespace
         EXPECT_EQ (editor->powerSwitch.getBounds(), juce::Rectangle<int> (763, 665, 158, 262));
         EXPECT_EQ (editor->inputLamp.getBounds(), juce::Rectangle<int> (1474, 685, 20, 20));
         EXPECT_FLOAT_EQ (editor->uiScale, 2.0f);
+    }
+}
+
+namespace
+{
+    using EditorRestore = k36test::EditorFixture;
+
+    // A host restore brings a state without the window's width: the next tick writes it back.
+    TEST_F (EditorRestore, TickAfterAStateRestoreRewritesUiWidth)
+    {
+        processor.apvts.state.removeProperty (ProductStrings::uiWidthKey, nullptr);
+        ++processor.stateGeneration;
+        tick();
+        EXPECT_EQ ((int) processor.apvts.state.getProperty (ProductStrings::uiWidthKey), editor->getWidth());
+    }
+}
+
+namespace
+{
+    using EditorDefaultSize = k36test::EditorFixture;
+
+    TEST_F (EditorDefaultSize, SetDefaultSizeWritesTheWidthIntoTheDefaultPreset)
+    {
+        editor->setResizeLimits (909, 495, 1818, 990);
+        editor->setSize (1000, 545);
+        ASSERT_TRUE (editor->saveWidthAsDefault());
+        EXPECT_EQ (readDefaultWindowWidth(), 1000);
+
+        // A fresh instance without a stored width opens at the Default's width.
+        processor.apvts.state.removeProperty (ProductStrings::uiWidthKey, nullptr);
+        const auto maxW = PluginEditor::getMaxWidthForDisplay (editor->findDisplay());
+        EXPECT_EQ (editor->getInitialWidth(), juce::jlimit (juce::jmin (909, maxW), maxW, 1000));
     }
 }

@@ -67,6 +67,9 @@ namespace
     {
         editor->setResizeLimits (909, 495, 1818, 990);
         editor->setSize (1818, 990);
+        setPlain (ParamIDs::load, 3.0f);
+        setPlain (ParamIDs::chanmode, 2.0f);
+        tick();
         editor->showMessage (editor->hoverTexts[&editor->trebleKnob], PluginEditor::messageHoldMs);
         const auto image = k36test::paintToImage (*editor);
         writePng (image, "k36_editor_1818.png");
