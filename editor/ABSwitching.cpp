@@ -42,18 +42,6 @@ namespace ABSwitching
         return clampSlot (slot) == 0 ? "A" : "B";
     }
 
-    ValueMap snapshotLiveValues (PluginProcessor& p)
-    {
-        ValueMap values;
-
-        for (auto* parameter : p.getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-                if (auto* value = p.apvts.getRawParameterValue (withId->paramID))
-                    values[withId->paramID] = value->load();
-
-        return values;
-    }
-
     SwitchResult switchTo (PluginProcessor& p, int target, const juce::String& barName, ValueMap& abSnapshot)
     {
         auto& ab = p.abCompare;

@@ -24,9 +24,6 @@ namespace ABSwitching
     // "A" or "B" for a slot index (clamped).
     juce::String letter (int slot);
 
-    // Every parameter with an ID that the parameter state knows, ID -> plain value.
-    ValueMap snapshotLiveValues (PluginProcessor&);
-
     // Stashes the live sound in the current slot (labelled barName, values from
     // abSnapshot), then applies the target slot or, when it is empty, starts it
     // from the current one. abSnapshot becomes the target's values with Channel

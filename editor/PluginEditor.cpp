@@ -142,7 +142,10 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     // Hook: the bar's onWentBack -> onWentBack() and onStatus -> showBankStatus.
     bankBrowser->onStatus = [this] (const juce::String& text) { showBankStatus (text); };
 
-    // Hook: the A/B strip is added here (setCurrent, onSwitch -> switchAB, onCopy -> copyAB).
+    addAndMakeVisible (abStrip);
+    abStrip.setCurrent (processor.abCompare.current);
+    abStrip.onSwitch = [this] (int slot) { switchAB (slot); };
+    abStrip.onCopy = [this] { copyAB(); };
 
     scopeButton.panelStyle = matchButton.panelStyle = bypassButton.panelStyle = true;
     circuitSelector.panelStyle = channelModeSelector.panelStyle = loadSelector.panelStyle = true;
@@ -204,7 +207,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
 
     addAndMakeVisible (menuButton);
     menuButton.setWantsKeyboardFocus (false);
-    // Hook: menuButton.onClick opens the in-window menu (showInlineMenu).
+    menuButton.onClick = [this] { showMainMenu(); };
     hoverTexts[&menuButton] = EditorTexts::menu;
     menuButton.addMouseListener (this, true);
 
@@ -219,7 +222,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     hoverTexts[&midiLearnButton] = EditorTexts::midiLearn;
     midiLearnButton.addMouseListener (this, true);
 
-    // Hook: versionWindow (the About overlay) is added hidden here.
+    addChildComponent (versionWindow);
 
     stopButtonsTakingFocus (*this);
     startTimer (tickTimer, tickIntervalMs);
@@ -336,7 +339,8 @@ void PluginEditor::fillHoverTexts()
     hoverTexts[&channelModeSelector] = get (channelModeHelp[0]);
     hoverTexts[&loadSelector] = get (loadHelp[0]);
     hoverTexts[&isolButton] = get (isol);
-    // Hook: hoverTexts[bankBar] = presetBar, and refreshAbHelp() for the A/B strip.
+    // Hook: hoverTexts[bankBar] = presetBar.
+    refreshAbHelp();
 
     for (auto& [control, text] : hoverTexts)
         control->addMouseListener (this, true);
@@ -385,11 +389,16 @@ void PluginEditor::resized()
 {
     const auto W = getWidth(), H = getHeight();
     uiScale = (float) W / logicalWidth;
-    // Hook: while the in-window menu is visible, it and its backdrop take the transform scale (uiScale).
+    if (inlineMenu.isVisible())
+    {
+        inlineMenu.setTransform (juce::AffineTransform::scale (uiScale));
+        inlineMenu.getBackdrop().setTransform (juce::AffineTransform::scale (uiScale));
+    }
 
     writeUiWidth (W);
 
-    // Hook: preset bar at logical (8, 5, 226, 21), A/B strip at (242, 5, 96, 21).
+    // Hook: preset bar at logical (8, 5, 226, 21).
+    placeAtLogical (242, 5, 96, 21, abStrip);
     placeAtArtwork (686, 10, 114, 42, bypassButton);
     placeAtArtwork (820, 10, 132, 42, circuitSelector);
     placeAtArtwork (964, 10, 130, 42, channelModeSelector);
@@ -416,7 +425,7 @@ void PluginEditor::resized()
     placeAtLogical (425, 47.5f, 90, 185, rightValveZone);
     placeAtLogical (737, 342.5f, 10, 10, inputLamp);
 
-    // Hook: About overlay at (W / 4, H / 4, W / 2, H / 2).
+    versionWindow.setBounds (W / 4, H / 4, W / 2, H / 2);
     placeAtLogical (8, 32, 720, 368, *bankBrowser);
 
     // The mappings panel stays centred when the window is resized under it.

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "editor/ABStrip.h"
 #include "editor/ButtonLAF.h"
 #include "editor/HamburgerButton.h"
+#include "editor/InlineMenu.h"
 #include "editor/InputOverloadLamp.h"
 #include "editor/IsolButton.h"
 #include "editor/K36Slider.h"
 #include "editor/MToggleButton.h"
 #include "editor/MidiLearnButton.h"
 #include "editor/ModeButton.h"
+#include "editor/OverlaySnapshot.h"
 #include "editor/ScopeButton.h"
 #include "editor/SliderLAF.h"
+#include "editor/VersionWindowGui.h"
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
 #include "browser/VLBankBrowser.h"
@@ -153,6 +157,32 @@ public:
     ScopeView::Meters readMeters() const;
 
     //==============================================================================
+    // A/B strip (PluginEditorAB.cpp).
+    void switchAB (int targetSlot);
+    void copyAB();
+    void refreshAbHelp();
+    void snapshotLiveValues();
+    // The preset name the A/B slots are labelled with.
+    juce::String presetBarName() const;
+
+    //==============================================================================
+    // In-window menu and user guides (PluginEditorMenu.cpp).
+    void showInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Pages,
+                         std::function<void (int)> onResult);
+    void popupInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Page,
+                          std::function<void (int)> onResult);
+    void showMainMenu();
+    void handleMainMenuResult (int itemId);
+    void openUserGuide (const juce::File& guide);
+
+    //==============================================================================
+    // About window and overlays (PluginEditorOverlay.cpp).
+    void showAboutOverlay();
+    void setAboutHidden (bool hidden);
+    void hideChildrenForOverlay (bool restore);
+    bool isAboutOverlayUp() const;
+
+    //==============================================================================
     // MIDI learn wiring, mapping files and the mappings panel (PluginEditorMidi.cpp).
     void wireMidiLearn();
     bool showMidiForgetMenu (juce::Component& control, const juce::String& paramId);
@@ -179,9 +209,9 @@ public:
     //==============================================================================
     PluginProcessor& processor;
 
-    // Hook: versionWindow (VersionWindowGui), the About overlay, comes here.
+    VersionWindowGui versionWindow { processor };
     HamburgerButton menuButton;
-    // Hook: inlineMenu (InlineMenu), the in-window menu, comes here.
+    InlineMenu inlineMenu;
     juce::Image overlaySnapshot;
     OverlaySnapshot::HiddenChildren overlayHiddenChildren;
 
@@ -201,7 +231,7 @@ public:
     ModeButton circuitSelector { "Circuit" }, channelModeSelector { "Channel Mode" }, loadSelector { "Load" };
     IsolButton isolButton;
     MidiLearnButton midiLearnButton;
-    // Hook: abStrip (ABStrip), the A/B compare strip, comes here.
+    ABStrip abStrip;
     LAFs::ButtonLAF powerLaf { 48 };
     MToggleButton powerSwitch;
 
@@ -227,6 +257,7 @@ public:
     juce::uint32 statusHoldUntil = 0;
     std::map<juce::Component*, juce::String> hoverTexts;
     juce::uint32 lastTooltipToggle = 0;
+    bool aboutShownApplied = false;
 
     std::vector<k36p::MidiLearnWiring::Learnable> learnables;   // filled by wireMidiLearn
     k36p::MidiLearnWiring midiLearnWiring { processor.midiMap, *this };

@@ -40,7 +40,7 @@ void PluginEditor::stepCircuit (int direction)
     for (auto* knob : { &bassKnob, &trebleKnob, &shelfKnob, &sourceKnob })
         knob->repaint();
 
-    // Hook: refreshAbHelp() (the A/B strip's hover text names the circuit).
+    refreshAbHelp();
     repaint();
 }
 
@@ -147,8 +147,7 @@ void PluginEditor::onPresetLoaded (const juce::String&)
 {
     // Hook: the bar's shown name and the browser's loadedName take the name.
 
-    // Hook: snapshotLiveValues() (the A/B strip) does exactly this.
-    abSnapshot = processor.getAllPlainValues();
+    snapshotLiveValues();
 
     auto& ab = processor.abCompare;
     auto& slot = juce::jlimit (0, 1, ab.current) == 0 ? ab.allValuesA : ab.allValuesB;

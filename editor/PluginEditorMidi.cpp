@@ -73,7 +73,7 @@ void PluginEditor::showMidiMapPanel()
     }
 
     midiMapPanel->setBounds (k36p::MidiMapManagePanel::boundsInEditor (getWidth(), getHeight()));
-    OverlaySnapshot::hideChildren (*this, midiMapPanel.get(), overlayHiddenChildren);
+    hideChildrenForOverlay (false);   // the panel is still hidden, so it stays out of the list
 
     midiMapPanel->refresh();
     midiMapPanel->setVisible (true);
@@ -88,6 +88,6 @@ void PluginEditor::closeMidiMapPanel()
     if (midiMapPanel != nullptr)
         midiMapPanel->setVisible (false);
 
-    OverlaySnapshot::restoreChildren (overlayHiddenChildren);
+    hideChildrenForOverlay (true);
     repaint();
 }

@@ -8,9 +8,9 @@ void PluginEditor::paint (juce::Graphics& g)
 
     g.fillAll (palette[0]);
 
-    // Hook: while the About overlay or the MIDI mappings panel is up, only the
-    // blurred overlaySnapshot and a 0x33000000 veil are painted.
-    if (isMidiMapPanelShown())
+    // While the About overlay or the MIDI mappings panel is up, only the blurred
+    // overlaySnapshot and a 0x33000000 veil are painted.
+    if (isAboutOverlayUp() || isMidiMapPanelShown())
     {
         if (overlaySnapshot.isValid())
             g.drawImage (overlaySnapshot, juce::Rectangle<float> (0.0f, 0.0f, W, H));
@@ -85,8 +85,7 @@ void PluginEditor::drawValveGlow (juce::Graphics& g, const juce::Image& image, f
 
 void PluginEditor::paintOverChildren (juce::Graphics& g)
 {
-    // Hook: not while the About overlay is up.
-    if (processor.midiMap.learnMode)
+    if (processor.midiMap.learnMode && ! isAboutOverlayUp())
         paintLearnMarks (g);
 }
 

@@ -58,7 +58,12 @@ void PluginEditor::timerCallback (int timerID)
 
 void PluginEditor::tick()
 {
-    // Hook: the About overlay's shown flag is applied here (setAboutHidden, aboutShownApplied).
+    if (versionWindow.shown != aboutShownApplied)
+    {
+        setAboutHidden (! versionWindow.shown);
+        aboutShownApplied = versionWindow.shown;
+        repaint();
+    }
 
     updateHoverHelp();
 
@@ -75,7 +80,8 @@ void PluginEditor::tick()
         }
         juce::ignoreUnused (name.isEmpty() ? juce::String ("INIT") : name);
         // Hook: the preset bar and the browser's loadedName take the name; the browser hides its
-        // save panel (hideSavePanel); the A/B strip follows the processor's current slot.
+        // save panel (hideSavePanel).
+        abStrip.setCurrent (processor.abCompare.current);
 
         updateModifiedDot();
         writeUiWidth (getWidth());
@@ -101,8 +107,7 @@ void PluginEditor::tick()
             repaintDue = true;
         }
 
-        // Hook: skipped while the About overlay is up.
-        if (isolButton.isVisible() != applicable)
+        if (! isAboutOverlayUp() && isolButton.isVisible() != applicable)
             isolButton.setVisible (applicable);
 
         if (const auto isolate = processor.isolateOn.load(); isolate != isolButton.getToggleState())
@@ -270,18 +275,19 @@ void PluginEditor::mouseExit (const juce::MouseEvent&) {}
 
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
-    // Hook: a click off the About window's link clears its shown flag.
+    if (isAboutOverlayUp() && ! isMouseOverControl (versionWindow.link))
+        versionWindow.shown = false;
 
     const auto position = e.getEventRelativeTo (this).position;
 
-    if (e.mods.isRightButtonDown() || e.eventComponent != this)
+    if (e.mods.isRightButtonDown() || e.eventComponent != this || isAboutOverlayUp())
         return;
 
-    // Hook: nothing either while the in-window menu is up.
     if (isMidiMapPanelShown() || bankBrowser->isVisible())
         return;
 
-    if (! processor.midiMap.learnMode
+    if (! inlineMenu.isVisible()
+        && ! processor.midiMap.learnMode
         && now() - lastTooltipToggle > 60
         && getStatusStripArea().contains (position))
     {
@@ -328,7 +334,9 @@ void PluginEditor::refreshControlStates()
 
 void PluginEditor::updateChannelModeSelector()
 {
-    // Hook: nothing while the About overlay is up.
+    if (isAboutOverlayUp())
+        return;
+
     using namespace EditorTexts;
     const auto& palette = UiPalette::get();
     const auto channels = processor.getPreparedChannelCount();
@@ -405,7 +413,10 @@ void PluginEditor::updateAmpStatus()
                                ? (overdriven ? InputOverloadLamp::overdriven : InputOverloadLamp::unlit)
                                : InputOverloadLamp::hidden;
     inputLamp.state = lampState;
-    inputLamp.setVisible (lampState != InputOverloadLamp::hidden);
+
+    // Under an overlay the lamp stays hidden with the rest; the first tick after it catches up.
+    if (overlayHiddenChildren.empty())
+        inputLamp.setVisible (lampState != InputOverloadLamp::hidden);
     inputLamp.repaint();
 
     hoverTexts[&inputLamp] = get (EditorTexts::inputLamp);

@@ -15,6 +15,8 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& p)
       logo (k36res::getImage (k36art::Art::aboutLogo))
 {
     setSize (designWidth, designHeight);
+    // The framework's blue link is hard to read on the black panel: it takes the panel's text colour.
+    link.setColour (juce::HyperlinkButton::textColourId, UiPalette::get()[34]);
     link.setVisible (true);
     addAndMakeVisible (link);
 }

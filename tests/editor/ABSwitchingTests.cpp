@@ -34,30 +34,17 @@ namespace
         void loadPreset (const juce::String& name, std::map<juce::String, float> values)
         {
             p.loadPreset (k36test::makePreset (std::move (values)), name);
-            snapshot = ABSwitching::snapshotLiveValues (p);
+            snapshot = p.getAllPlainValues();
         }
 
         PluginProcessor p;
         ABSwitching::ValueMap snapshot;
     };
 
-    TEST_F (FreshSlots, SnapshotHoldsEveryParameterPlainValue)
-    {
-        setPlain (p, ParamIDs::bass, 0.35f);
-        const auto values = ABSwitching::snapshotLiveValues (p);
-
-        EXPECT_EQ (values.size(), (size_t) p.paramIds.size());
-        for (const auto& id : p.paramIds)
-        {
-            ASSERT_EQ (values.count (id), 1u) << id;
-            EXPECT_EQ (values.at (id), plainValue (p, id)) << id;
-        }
-    }
-
     TEST_F (FreshSlots, FirstSwitchStartsTheEmptySlotFromTheCurrentOne)
     {
         setPlain (p, ParamIDs::bass, 0.4f);
-        snapshot = ABSwitching::snapshotLiveValues (p);
+        snapshot = p.getAllPlainValues();
         const auto before = snapshot;
         k36test::HostEvents host (p);
 
@@ -144,7 +131,7 @@ namespace
 
         EXPECT_EQ (snapshot.at (ParamIDs::inout), plainValue (p, ParamIDs::inout));
         EXPECT_EQ (snapshot.at (ParamIDs::chanmode), plainValue (p, ParamIDs::chanmode));
-        EXPECT_EQ (snapshot, ABSwitching::snapshotLiveValues (p)) << "the modified dot stays dark after the switch";
+        EXPECT_EQ (snapshot, p.getAllPlainValues()) << "the modified dot stays dark after the switch";
     }
 
     TEST_F (FreshSlots, CopyOverwritesTheOtherSlotAndLeavesTheKnobs)
