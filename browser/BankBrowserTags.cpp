@@ -120,7 +120,7 @@ void VLBankBrowser::onTagsMenuResult (const juce::File& preset, const juce::Stri
         if (! rows.isEmpty())
             selectPresetRowWithPath (preset.getFullPathName());
 
-        editSelectedDetails();
+        editDetailsPressed();
     }
 }
 

@@ -32,12 +32,12 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     folderList.onDrop = [this] (const juce::String& description, int row) { handleFolderListDrop (description, row); };
     searchBox.onTextChange = [this] { runSearch(); };
     starButton.onClick = [this] { starClicked(); };
-    tagsButton.onClick = [this] { openTagsMenuFromButton(); };
-    newFolderButton.onClick = [this] { newFolderClicked(); };
-    saveButton.onClick = [this] { saveClicked(); };
-    saveAsButton.onClick = [this] { saveAsClicked(); };
-    renameButton.onClick = [this] { renameClicked(); };
-    deleteButton.onClick = [this] { deleteClicked(); };
+    tagsButton.onClick = [this] { openTagsForSelection(); };
+    newFolderButton.onClick = [this] { newFolderPressed(); };
+    saveButton.onClick = [this] { openSavePanel (false); };
+    saveAsButton.onClick = [this] { openSavePanel (true); };
+    renameButton.onClick = [this] { renamePressed(); };
+    deleteButton.onClick = [this] { deletePressed(); };
     closeButton.onClick = [this] { closeClicked(); };
 
     searchBox.setColour (juce::TextEditor::backgroundColourId, p[5]);
@@ -84,15 +84,17 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     countLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (countLabel);
 
+    styleSavePanel();
     addChildComponent (savePanel);
     addChildComponent (warningPanel);
 
     // Hover help follows the mouse over these and everything inside them.
-    // Hook: the save panel's name, description and tags fields and mode toggle join this list.
     for (auto* child : std::initializer_list<juce::Component*> { &folderList, &presetList,
                                                                 &newFolderButton, &saveButton, &saveAsButton,
                                                                 &renameButton, &deleteButton, &closeButton,
-                                                                &searchBox, &tagsButton, &starButton })
+                                                                &searchBox, &tagsButton, &starButton,
+                                                                &savePanel.nameEditor, &savePanel.descriptionEditor,
+                                                                &savePanel.tagsEditor, &savePanel.modeToggle })
         child->addMouseListener (this, true);
 
     setWantsKeyboardFocus (true);

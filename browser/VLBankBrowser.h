@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/BankFileOps.h"
 #include "browser/BankIndex.h"
 #include "browser/BankPendingChanges.h"
 #include "browser/BankPollThread.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@ class VLBankBrowser : public juce::Component,
 {
 public:
     using BrowserLAF = BankBrowserLAF;
+    using EdgeButtonLAF = ::EdgeButtonLAF;
     using FingerprintThread = BankPollThread;
 
     // One entry of an in-window menu page, as the editor's menu takes them.
@@ -64,12 +67,56 @@ public:
         VLBankBrowser* browser;
     };
 
-    // Hook: the inline save and rename panel; its fields, buttons and jobs
-    // come with saving from the browser.
-    class SavePanel : public juce::Component {};
+    // The inline panel that asks for a name, description and tags: SAVE,
+    // SAVE AS, RENAME, the description and tags editor and folder names. The
+    // browser sets it up for each job; the panel only lays out and paints.
+    class SavePanel : public juce::Component
+    {
+    public:
+        SavePanel();
+        ~SavePanel() override;
 
-    // Hook: the inline confirmation panel that deletions go through.
-    class WarningInlinePanel : public juce::Component {};
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        static constexpr int designWidth = 480;
+
+        EdgeButtonLAF buttonLaf;
+        juce::Label nameLabel { {}, "NAME" }, descriptionLabel { {}, "DESCRIPTION" },
+                    tagsLabel { {}, "TAGS (comma separated)" };
+        juce::TextEditor nameEditor, descriptionEditor, tagsEditor;
+        juce::ToggleButton modeToggle { "apply this instance's mode" };
+        juce::TextButton okButton { "OK" }, cancelButton { "CANCEL" };
+        juce::String hintText;
+        juce::Rectangle<int> lockArea;
+        juce::Label descriptionCounter, tagsCounter;
+
+    private:
+        float scale() const noexcept;
+        void paintPadlock (juce::Graphics&) const;
+    };
+
+    // The inline confirmation that every deletion goes through: OK runs
+    // onConfirm, CANCEL onCancel (or just hides the panel).
+    class WarningInlinePanel : public juce::Component
+    {
+    public:
+        WarningInlinePanel();
+        ~WarningInlinePanel() override;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        static constexpr int designWidth = 576;
+
+        EdgeButtonLAF buttonLaf;
+        juce::TextButton okButton { "OK" }, cancelButton { "CANCEL" };
+        std::function<void()> onConfirm, onCancel;
+        juce::String message;
+
+    private:
+        float scale() const noexcept;
+    };
 
     explicit VLBankBrowser (PluginProcessor&);
     ~VLBankBrowser() override;
@@ -79,14 +126,27 @@ public:
     std::function<void (const juce::String& name)> onLoadedName;
     std::function<void (const juce::String& message)> onStatus;   // while hidden; the editor shows it 4000 ms
 
+    // Opens one page of the editor's in-window menu at a point of the anchor;
+    // the result function gets the chosen id. Unset: menus do not open.
+    using MenuPopup = std::function<void (juce::Component& anchor, juce::Point<int> positionInAnchor,
+                                          const std::vector<MenuItem>& page, std::function<void (int id)> onResult)>;
+    MenuPopup onPopupMenu;
+
     // Shows or hides the panel; showing re-reads the bank and starts a poll.
     void setShown (bool shouldBeShown);
 
     // Re-reads folders, favourites and the current view from disk.
     void refreshLists();
 
-    // Hook: loads the neighbour of the loaded preset (-1 previous, +1 next).
+    // Loads the neighbour of the loaded preset (-1 previous, +1 next), also while hidden.
     void stepPreset (int direction);
+
+    // SAVE (false) or SAVE AS (true) through the save panel.
+    void openSavePanel (bool saveAs);
+
+    // Hides savePanel and ends whatever job it did; the editor also calls it
+    // when it notices restored state.
+    void hideSavePanel();
 
     // A bank message: the strip for 4000 ms while shown, else `onStatus`.
     void setStatus (const juce::String& text);
@@ -185,34 +245,58 @@ private:
     void handleFolderListDrop (const juce::String& description, int row);
 
     //==============================================================================
-    // Hook: loads the row's preset, closing the browser afterwards when asked.
+    // Saving and the panel's other jobs (BankBrowserSave.cpp)
+    void resetInlinePanels();
+    void previewSaveName();
+    void confirmSave (bool saveAs);
+    void commitSave (const juce::String& name, const juce::String& description, const juce::String& tagsText,
+                     bool withoutRole, bool saveAs);
+    bool checkDescriptionOrReport (const juce::String& text);
+    bool checkTagsOrReport (const juce::String& text);
+    void updateDescriptionCounter();
+    void updateTagsCounter();
+    void openPanelJob (const BankPanelJob&);
+    void confirmPanelJob();
+    void styleSavePanel();
+
+    //==============================================================================
+    // Bank operations from buttons, keys and menus (BankBrowserOps.cpp)
+    BankSelection currentSelection() const;
+    void applyOpResult (const BankOpResult&);
+    void newFolderPressed();
+    void renamePressed();
+    void renameFolderPressed (const juce::String& folderPath);
+    void editDetailsPressed();
+    void deletePressed();
+    void confirmDeleteFolder (const juce::String& folderPath);
+    void askDeleteQuestion (const DeleteQuestion&);
+    void saveStartupDefault();
+
+    //==============================================================================
+    // Loading, stepping and moving (BankBrowserLoad.cpp)
     void loadRow (int row, bool closeAfter);
-    // Hook: selects the loaded preset in the lists.
+    void rememberStepAnchors (int row);
+    juce::String currentViewKey() const;
     void revealLoadedPreset();
-    // Hook: moves a preset file into folders[folderIndex].
+    bool selectRowForPath (const juce::File&);
     void movePreset (const juce::String& presetPath, int folderIndex);
-    // Hook: moves a folder with its contents into folders[folderIndex].
     void moveFolder (const juce::String& folderPath, int folderIndex);
-    // Hook: the browser's key handling; source is the list or field that had the key, or none.
-    bool handleBrowserKey (const juce::KeyPress&, juce::Component* source);
-    // Hook: the preset list's context menu (-1: no row).
+
+    //==============================================================================
+    // Context menus and keys (BankBrowserMenus.cpp)
     void openPresetMenu (int row, const juce::MouseEvent&);
-    // Hook: the folder list's context menu (-1: no row).
+    void runPresetMenuItem (int id, const juce::String& path, const juce::File& revealFolder, bool hasRow,
+                            const juce::MouseEvent&);
     void openFolderMenu (int row, const juce::MouseEvent&);
-    // Hook: the tags menu of the selected preset, from the TAGS button.
-    void openTagsMenuFromButton();
-    // Hook: opens one page of the editor's in-window menu at the mouse.
+    void openTagsForSelection();
     void popupMenuAtMouse (const juce::MouseEvent&, const std::vector<MenuItem>& page, std::function<void (int)> onResult);
-    // Hook: the bank buttons.
-    void newFolderClicked();
-    void saveClicked();
-    void saveAsClicked();
-    void renameClicked();
-    void deleteClicked();
-    // Hook: opens the description and tags editor for the selected preset.
-    void editSelectedDetails();
-    // Hides savePanel and ends whatever job it did.
-    void hideSavePanel();
+    bool handleBrowserKey (const juce::KeyPress&, juce::Component* source);
+    static bool isKeySwallowedByPanel (const juce::KeyPress&);
+    void focusPresetList (bool selectFirstIfNone);
+
+    //==============================================================================
+    // The warning panel (BankBrowserOps.cpp)
+    void showWarning (const juce::String& text, std::function<void()> action);
 
     //==============================================================================
     BrowserLAF browserLaf;
@@ -245,6 +329,7 @@ private:
 
     BankIndex::Ptr index;
     BankPendingChanges pending;
+    BankFileOps fileOps { processor, pending, [this] (const juce::String& message) { setStatus (message); } };
 
     SearchEditor searchBox;
     juce::TextButton tagsButton { "TAGS" };
@@ -257,6 +342,7 @@ private:
     SavePanel savePanel;
     bool renamingPreset = false, editingDetails = false, namingFolder = false;
     juce::String folderToRename, newFolderParent;
+    std::optional<BankPanelJob> panelJob;   // the job of an open panel other than SAVE / SAVE AS
     WarningInlinePanel warningPanel;
 
     bool foldersActive = false;

@@ -61,8 +61,8 @@ public:
     BrowserListBox& presetList()                    { return b.presetList; }
     juce::ListBoxModel& catModel()                  { return b.catModel; }
     juce::ListBoxModel& presetModel()               { return b; }
-    juce::Component& savePanel()                    { return b.savePanel; }
-    juce::Component& warningPanel()                 { return b.warningPanel; }
+    VLBankBrowser::SavePanel& savePanel()           { return b.savePanel; }
+    VLBankBrowser::WarningInlinePanel& warningPanel() { return b.warningPanel; }
     juce::TextButton& button (const juce::String& text)
     {
         for (auto* button : { &b.newFolderButton, &b.saveButton, &b.saveAsButton, &b.renameButton,
@@ -72,6 +72,27 @@ public:
 
         return b.closeButton;
     }
+
+    // Saving, loading, moving, menus and keys.
+    void openSavePanel (bool saveAs)                { b.openSavePanel (saveAs); }
+    void pressSaveOk()                              { if (b.savePanel.okButton.onClick) b.savePanel.okButton.onClick(); }
+    bool renamingPreset() const                     { return b.renamingPreset; }
+    bool editingDetails() const                     { return b.editingDetails; }
+    bool namingFolder() const                       { return b.namingFolder; }
+    const juce::String& loadedName() const          { return b.loadedName; }
+    void loadRow (int row, bool closeAfter)         { b.loadRow (row, closeAfter); }
+    void doubleClickRow (int row, const juce::MouseEvent& e) { b.listBoxItemDoubleClicked (row, e); }
+    const juce::String& stepPrevPath() const        { return b.stepPrevPath; }
+    const juce::String& stepNextPath() const        { return b.stepNextPath; }
+    const juce::String& stepViewKey() const         { return b.stepViewKey; }
+    void revealLoadedPreset()                       { b.revealLoadedPreset(); }
+    void movePreset (const juce::String& path, int i) { b.movePreset (path, i); }
+    void moveFolder (const juce::String& path, int i) { b.moveFolder (path, i); }
+    void openPresetMenu (int row, const juce::MouseEvent& e) { b.openPresetMenu (row, e); }
+    void openFolderMenu (int row, const juce::MouseEvent& e) { b.openFolderMenu (row, e); }
+    void openTagsForSelection()                     { b.openTagsForSelection(); }
+    bool key (const juce::KeyPress& k, juce::Component* source) { return b.handleBrowserKey (k, source); }
+    void showWarning (const juce::String& text, std::function<void()> action) { b.showWarning (text, std::move (action)); }
 
     bool pollRunning() const                        { return b.pollThread.isThreadRunning(); }
 

@@ -1,0 +1,268 @@
+// SAVE and SAVE AS through the browser's save panel: what opens, what is
+// written or renamed, the loaded-preset record, and every refusal.
+
+#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/BankOpsTestHelpers.h"
+#include "tests/browser/BankTestHelpers.h"
+
+#include "editor/UiPalette.h"
+#include "presets/DefaultPreset.h"
+#include "presets/Favourites.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetRoles.h"
+#include "presets/PresetSavePlan.h"
+
+namespace
+{
+    using k36test::BrowserFixture;
+
+    class BrowserSave : public BrowserFixture
+    {
+    protected:
+        // A shown browser with that preset loaded, on an instance running in that channel mode.
+        void loadAndShow (const juce::File& preset, int mode = 0)
+        {
+            processor.effectiveChannelMode = mode;
+            k36test::loadFromBank (processor, preset);
+            showAtDesignSize();
+        }
+
+        juce::File presetNamed (const juce::String& name, const juce::File& folder = {}) const
+        {
+            return (folder == juce::File() ? root : folder).getChildFile (name + presetFileExtension);
+        }
+
+        VLBankBrowser::SavePanel& panel() { return access().savePanel(); }
+
+        static juce::MemoryBlock bytesOf (const juce::File& file)
+        {
+            juce::MemoryBlock data;
+            EXPECT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+            return data;
+        }
+        const juce::String& status()      { return access().statusText(); }
+    };
+
+    TEST_F (BrowserSave, RefusalsBeforeThePanelOpens)
+    {
+        addFolder ("Keys");
+        const auto gone = addPreset ("Gone");
+        showAtDesignSize();
+
+        access().openSavePanel (false);
+        EXPECT_EQ (status(), "PRESET - nothing loaded to overwrite. Use SAVE AS (or load a preset first).");
+        EXPECT_FALSE (panel().isVisible());
+
+        k36test::loadFromBank (processor, gone);
+        ASSERT_TRUE (gone.deleteFile());
+        access().openSavePanel (false);
+        EXPECT_EQ (status(), describeMissingLoadedPreset (gone));
+        EXPECT_FALSE (panel().isVisible());
+
+        access().showFavourites();
+        access().openSavePanel (true);
+        EXPECT_EQ (status(), "PRESET - pick a folder on the left to save into; Favourites is a view, not a folder. "
+                             "SAVE (overwrite the loaded preset) still works from here.");
+        EXPECT_FALSE (panel().isVisible());
+    }
+
+    TEST_F (BrowserSave, SaveOnAStereoInstanceOverwritesTheLoadedPresetAsATonePreset)
+    {
+        const auto warm = addPreset ("Warm", "Round lows", { "bass", "soft" });
+        loadAndShow (warm);
+
+        access().openSavePanel (false);
+        ASSERT_TRUE (panel().isVisible());
+        EXPECT_TRUE (panel().nameEditor.isReadOnly());
+        EXPECT_EQ (panel().nameEditor.getText(), "Warm");
+        EXPECT_EQ (panel().nameLabel.getText(), "NAME (fixed - a different name is SAVE AS or RENAME)");
+        EXPECT_FALSE (panel().modeToggle.isVisible());
+        EXPECT_EQ (panel().hintText, "Role: none - loading will set instances to STEREO / MONO");
+        EXPECT_EQ (panel().descriptionEditor.getText(), "Round lows");
+        EXPECT_EQ (panel().tagsEditor.getText(), "bass, soft");
+        EXPECT_EQ (panel().tagsCounter.getText(), "2 / 12");
+        EXPECT_EQ (panel().descriptionCounter.getText(), "190");
+
+        panel().descriptionEditor.setText ("Round lows, more air", true);
+        access().pressSaveOk();
+
+        EXPECT_EQ (status(), "PRESET - saved Warm (tone preset)");
+        EXPECT_FALSE (panel().isVisible());
+        EXPECT_FALSE (processor.getRescueSnapshot().available);
+        EXPECT_EQ (processor.getLoadedPresetPath(), warm.getFullPathName());
+        EXPECT_EQ (access().loadedName(), "Warm");
+
+        PresetData stored;
+        ASSERT_TRUE (readPresetFile (warm, stored));
+        EXPECT_EQ (stored.note, "Round lows, more air");
+        EXPECT_EQ (stored.tags, juce::StringArray ({ "bass", "soft" }));
+        EXPECT_FALSE (stored.hasRole);
+    }
+
+    TEST_F (BrowserSave, SaveWithARoleRenamesTheFileAndItsStarFollows)
+    {
+        const auto warm = addPreset ("Warm");
+        juce::String error;
+        ASSERT_TRUE (toggleFavourite (warm, error));
+        loadAndShow (warm, 1);
+
+        access().openSavePanel (false);
+        const auto midName = applyRoleToName ("Warm", true, 1);
+        EXPECT_TRUE (panel().modeToggle.isVisible());
+        EXPECT_TRUE (panel().modeToggle.getToggleState());
+        EXPECT_EQ (panel().hintText, "Role: MID  (loading will set instances to MID)");
+        EXPECT_EQ (panel().nameEditor.getText(), midName);
+
+        access().pressSaveOk();
+
+        const auto renamed = presetNamed (midName);
+        EXPECT_EQ (status(), "PRESET - saved " + midName + " (role MID)");
+        EXPECT_FALSE (warm.exists());
+        ASSERT_TRUE (renamed.existsAsFile());
+        EXPECT_EQ (processor.getLoadedPresetPath(), renamed.getFullPathName());
+        EXPECT_EQ (getFavouriteFiles(), juce::StringArray (renamed.getFullPathName()));
+        EXPECT_EQ (access().presetList().getSelectedRow(), access().rows().indexOf (renamed.getFullPathName()));
+
+        // Toggle off: no role is stored and the file takes the bare name back.
+        access().openSavePanel (false);
+        panel().modeToggle.setToggleState (false, juce::sendNotificationSync);
+        EXPECT_EQ (panel().nameEditor.getText(), "Warm");
+        access().pressSaveOk();
+
+        EXPECT_EQ (status(), "PRESET - saved Warm (tone preset)");
+        EXPECT_TRUE (warm.existsAsFile());
+        EXPECT_FALSE (renamed.exists());
+
+        PresetData stored;
+        ASSERT_TRUE (readPresetFile (warm, stored));
+        EXPECT_FALSE (stored.hasRole);
+    }
+
+    TEST_F (BrowserSave, SaveOverTheDefaultWithARoleLeavesTheStartupDefaultAlone)
+    {
+        const auto defaultFile = addPreset ("Default");
+        ASSERT_TRUE (isDefaultPresetFile (defaultFile));
+        const auto before = bytesOf (defaultFile);
+        loadAndShow (defaultFile, 2);
+
+        access().openSavePanel (false);
+        access().pressSaveOk();
+
+        const auto sideName = applyRoleToName ("Default", true, 2);
+        const auto created = presetNamed (sideName);
+        EXPECT_EQ (status(), "PRESET - saved " + sideName + " - your startup Default is kept unchanged");
+        EXPECT_TRUE (created.existsAsFile());
+        EXPECT_EQ (bytesOf (defaultFile), before);
+        EXPECT_EQ (processor.getLoadedPresetPath(), created.getFullPathName());
+    }
+
+    TEST_F (BrowserSave, SaveAsWritesIntoTheCurrentFolderAndRefusesBadOrTakenNames)
+    {
+        const auto keys = addFolder ("Keys");
+        addPreset ("Keys/Taken");
+        showAtDesignSize();
+        access().showFolder (access().folders().indexOf (keys.getFullPathName()));
+
+        access().openSavePanel (true);
+        ASSERT_TRUE (panel().isVisible());
+        EXPECT_FALSE (panel().nameEditor.isReadOnly());
+        EXPECT_EQ (panel().nameLabel.getText(), "NAME");
+        EXPECT_TRUE (panel().nameEditor.isEmpty());
+
+        struct Case { juce::String name; bool refusedByName; };
+        for (const auto& c : { Case { "", true }, Case { "a/b", true }, Case { "Taken", false } })
+        {
+            panel().nameEditor.setText (c.name, false);
+            access().pressSaveOk();
+            EXPECT_TRUE (status().startsWith ("PRESET - ")) << c.name;
+            EXPECT_TRUE (panel().isVisible()) << c.name;
+        }
+
+        panel().nameEditor.setText ("  Bright  ", false);
+        panel().tagsEditor.setText ("air, , keys ", false);
+        access().pressSaveOk();
+
+        const auto bright = presetNamed ("Bright", keys);
+        EXPECT_EQ (status(), "PRESET - saved Bright (tone preset)");
+        EXPECT_FALSE (panel().isVisible());
+        EXPECT_EQ (processor.getLoadedPresetPath(), bright.getFullPathName());
+
+        PresetData stored;
+        ASSERT_TRUE (readPresetFile (bright, stored));
+        EXPECT_EQ (stored.tags, juce::StringArray ({ "air", "keys" }));
+    }
+
+    TEST_F (BrowserSave, OverLongDescriptionsAndTooManyTagsAreReportedAndThePanelStaysOpen)
+    {
+        const auto warm = addPreset ("Warm");
+        loadAndShow (warm);
+        const auto& p = UiPalette::get();
+
+        access().openSavePanel (false);
+        panel().descriptionEditor.setText (juce::String::repeatedString ("x", 201), true);
+        ASSERT_TRUE (k36test::runPostedMessages());   // the editor's change message comes asynchronously
+        EXPECT_EQ (panel().descriptionCounter.getText(), "-1");
+        EXPECT_EQ (panel().descriptionCounter.findColour (juce::Label::textColourId), p[42]);
+
+        const auto before = bytesOf (warm);
+        access().pressSaveOk();
+        EXPECT_TRUE (status().startsWith ("PRESET - "));
+        EXPECT_TRUE (panel().isVisible());
+        EXPECT_EQ (bytesOf (warm), before);
+
+        panel().descriptionEditor.setText ("fine", true);
+        juce::StringArray tags;
+        for (int i = 0; i < 13; ++i)
+            tags.add ("t" + juce::String (i));
+        panel().tagsEditor.setText (tags.joinIntoString (","), true);
+        ASSERT_TRUE (k36test::runPostedMessages());
+        EXPECT_EQ (panel().tagsCounter.getText(), "13 / 12");
+        EXPECT_EQ (panel().tagsCounter.findColour (juce::Label::textColourId), p[42]);
+
+        access().pressSaveOk();
+        EXPECT_TRUE (status().startsWith ("PRESET - "));
+        EXPECT_NE (status(), "PRESET - saved Warm (tone preset)");
+        EXPECT_TRUE (panel().isVisible());
+        EXPECT_EQ (bytesOf (warm), before);
+    }
+
+    TEST_F (BrowserSave, ASaveOverAFileChangedOnDiskIsRefusedWithThePlansMessage)
+    {
+        const auto warm = addPreset ("Warm");
+        loadAndShow (warm);
+        ASSERT_TRUE (warm.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+
+        access().openSavePanel (false);
+        access().pressSaveOk();
+
+        EXPECT_EQ (status(), planPresetSave (warm, processor.loadedPresetModTimeMs, root, false, "Warm").error);
+        EXPECT_TRUE (panel().isVisible());
+    }
+
+    TEST_F (BrowserSave, ReturnConfirmsEscapeClosesAndTheDescriptionKeepsReturnForItsLineBreak)
+    {
+        const auto warm = addPreset ("Warm");
+        loadAndShow (warm);
+        const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+
+        access().openSavePanel (false);
+        EXPECT_TRUE (panel().descriptionEditor.keyPressed (returnKey));
+        EXPECT_EQ (panel().descriptionEditor.getText(), "\n");
+        EXPECT_FALSE (panel().nameEditor.keyPressed (returnKey));
+        EXPECT_FALSE (panel().tagsEditor.keyPressed (returnKey));
+
+        // Ctrl+S and the arrows stop at the open panel.
+        EXPECT_TRUE (access().key (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0), nullptr));
+        EXPECT_TRUE (access().key (juce::KeyPress (juce::KeyPress::downKey), nullptr));
+        EXPECT_TRUE (panel().isVisible());
+
+        EXPECT_TRUE (access().key (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
+        EXPECT_FALSE (panel().isVisible());
+        EXPECT_TRUE (access().statusText().isEmpty());
+
+        access().openSavePanel (false);
+        EXPECT_TRUE (access().key (returnKey, nullptr));
+        EXPECT_EQ (status(), "PRESET - saved Warm (tone preset)");
+        EXPECT_FALSE (panel().isVisible());
+    }
+}
