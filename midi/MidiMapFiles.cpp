@@ -4,8 +4,6 @@
 
 namespace k36p
 {
-    static const char* const midiMapExtension = ".k36midi";
-
     juce::File getMidiMapFolder()
     {
         return platform::midiMappingFolder();
@@ -13,12 +11,12 @@ namespace k36p
 
     juce::File getCurrentMidiMapFile()
     {
-        return getMidiMapFolder().getChildFile (juce::String ("Current") + midiMapExtension);
+        return getMidiMapFolder().getChildFile (juce::String ("Current") + midiMapFileExtension);
     }
 
     juce::File getDefaultMidiMapFile()
     {
-        return getMidiMapFolder().getChildFile (juce::String ("Default") + midiMapExtension);
+        return getMidiMapFolder().getChildFile (juce::String ("Default") + midiMapFileExtension);
     }
 
     std::unique_ptr<juce::XmlElement> readMidiMapXml (const juce::File& file)

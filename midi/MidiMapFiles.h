@@ -5,6 +5,9 @@
 // Where mapping files live and how one is read from disk.
 namespace k36p
 {
+    // The extension of every mapping file.
+    inline constexpr const char* midiMapFileExtension = ".k36midi";
+
     // <appdata>/Tervoss MIDI/K36 Orlecant, shared by every instance of the plug-in.
     juce::File getMidiMapFolder();
 

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "processor/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 
@@ -45,8 +46,7 @@ const juce::String PluginProcessor::getName() const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    // Stub: the plug-in's own editor replaces the generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PluginEditor (*this);
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -4,6 +4,11 @@
 
 #include "midi/MidiMapFiles.h"
 
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
 namespace k36test
 {
     // Every MIDI test starts and ends with no mapping files on disk, so tests
@@ -13,6 +18,21 @@ namespace k36test
     protected:
         void SetUp() override    { k36p::getMidiMapFolder().deleteRecursively(); }
         void TearDown() override { k36p::getMidiMapFolder().deleteRecursively(); }
+
+        // A mapping document with one "map" entry per (controller, parameter ID), in order.
+        static juce::XmlElement mappingDocument (const std::vector<std::pair<int, juce::String>>& entries)
+        {
+            juce::XmlElement root ("K36MIDIMAP");
+
+            for (const auto& [cc, paramId] : entries)
+            {
+                auto* entry = root.createNewChildElement ("map");
+                entry->setAttribute ("cc", cc);
+                entry->setAttribute ("param", paramId);
+            }
+
+            return root;
+        }
 
         static void writeMappingFile (const juce::File& file, const juce::String& text)
         {

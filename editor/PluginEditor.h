@@ -1,0 +1,301 @@
+#pragma once
+
+#include "editor/ABStrip.h"
+#include "editor/ButtonLAF.h"
+#include "editor/HamburgerButton.h"
+#include "editor/InlineMenu.h"
+#include "editor/InputOverloadLamp.h"
+#include "editor/IsolButton.h"
+#include "editor/K36Slider.h"
+#include "editor/MToggleButton.h"
+#include "editor/MidiLearnButton.h"
+#include "editor/ModeButton.h"
+#include "editor/OverlaySnapshot.h"
+#include "editor/ScopeButton.h"
+#include "editor/SliderLAF.h"
+#include "editor/VersionWindowGui.h"
+#include "engine/CircuitParameters.h"
+#include "engine/K36Engine.h"
+#include "browser/VLBankBrowser.h"
+#include "editor/OverlaySnapshot.h"
+#include "midi/MidiLearnWiring.h"
+#include "midi/MidiMapManagePanel.h"
+#include "processor/PluginProcessor.h"
+#include "scope/ScopeWindow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+//==============================================================================
+/** The plug-in's main window. It polls the processor on a 33 ms tick instead
+    of listening to it, binds the knobs and the In/Out and Amp switches through
+    attachments, and sets Circuit, Channel Mode, Load and Match from its own
+    click handlers as host gestures.
+
+    Geometry is given in a 909 x 495 logical space or in the 1818 x 990 space of
+    the artwork; both scale with the window, each bound in single precision and
+    truncated toward zero.
+
+    Members are public so that the editor's other parts (menu, About window,
+    A/B strip, MIDI learn wiring) and the tests can reach them. Message thread only.
+*/
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::MultiTimer
+{
+public:
+    struct Environment;
+
+    // The environment's empty functions take the real clock, mouse and keys.
+    explicit PluginEditor (PluginProcessor&);
+    PluginEditor (PluginProcessor&, Environment);
+    ~PluginEditor() override;
+
+    //==============================================================================
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void moved() override;
+    void timerCallback (int timerID) override;
+
+    enum TimerIds { tickTimer = 0, learnTimer = 3 };
+    static constexpr int tickIntervalMs = 33;
+    static constexpr int learnIntervalMs = 100;
+
+    static constexpr float logicalWidth = 909.0f, logicalHeight = 495.0f;
+    static constexpr int minimumWidth = 909, maximumWidth = 1818;
+
+    static constexpr juce::uint32 startupTextHoldMs = 8000;
+    static constexpr juce::uint32 messageHoldMs = 4000;
+
+    //==============================================================================
+    // Size rules (PluginEditorSize.cpp).
+    void applySizeLimits();
+    int getInitialWidth();
+    static int getMaxWidthForDisplay (const juce::Displays::Display*);
+    const juce::Displays::Display* findDisplay() const;
+    bool saveWidthAsDefault();
+    void writeUiWidth (int width);
+
+    void setVintage (int circuitIndex);
+    void placeAtArtwork (float x, float y, float w, float h, juce::Component&);
+    void placeAtLogical (float x, float y, float w, float h, juce::Component&);
+    void placeKnob (float x, float y, float w, float h, K36Slider&, LAFs::SliderLAF&);
+    void setupKnob (LAFs::SliderLAF&, K36Slider&);
+    void setupPowerSwitch (MToggleButton&, LAFs::ButtonLAF&);
+    void bringScopeToFrontAsync();
+
+    //==============================================================================
+    // Tick, status line and hover help (PluginEditorTick.cpp, PluginEditorPaint.cpp).
+    void tick();
+    void updateHoverHelp();
+    void showHoverText (juce::Component*);
+    void toggleTooltips();
+    juce::Rectangle<float> getStatusStripArea() const;
+    bool messageHolds() const;
+    void showMessage (const juce::String& text, juce::uint32 holdMs);
+
+    // The selectors, AMP, the audition mask and the modified dot, each in line with the processor.
+    void refreshControlStates();
+    void updateChannelModeSelector();
+    void updateLoadSelector();
+    void updateAmpStatus();
+    void refreshCircuitSelector();
+    void updateAuditionMask();
+    void applyAuditionMask (int mask);
+    int auditionMaskFor (const juce::Component* hovered, juce::ModifierKeys) const;
+    void updateModifiedDot();
+    void updateValveGlow();
+
+    // The hover-text control under the mouse (or under one of its children), or none.
+    juce::Component* findHoveredControl() const;
+    bool isMouseOverControl (const juce::Component&) const;
+
+    void paintLearnMarks (juce::Graphics&);
+    void drawValveGlow (juce::Graphics&, const juce::Image&, float alpha);
+
+    //==============================================================================
+    // Control callbacks (PluginEditorCallbacks.cpp).
+    void stepCircuit (int direction);
+    void stepChannelMode (int direction);
+    void stepLoad (int direction);
+    void onMatchClicked();
+    void onIsolClicked();
+    void onScopeClicked();
+    void onMidiLearnToggled();
+    void resetOtherTrim (K36Slider& other, juce::RangedAudioParameter* otherParameter);
+    void onPresetLoaded (const juce::String& name);
+    void onWentBack();
+    void showBankStatus (const juce::String& text);
+
+    //==============================================================================
+    // Circuit read-outs and the trim link (PluginEditorReadouts.cpp).
+    // False, noting the read-out to show later, while the 33 ms rate limit holds.
+    bool readoutDue (int readoutCode);
+    void updateBassReadout();
+    void updateTrebleReadout();
+    void updateSourceReadout();
+    double toneDeltaDb (bool isBass, double knobValue, double hz);
+    double sourceDeltaDb (double knobValue, double hz);
+    juce::String trebleHingeText (double treble);
+    void linkTrims (K36Slider& changed);
+
+    //==============================================================================
+    // Scope window hosting (PluginEditorScope.cpp).
+    juce::ValueTree getScopeUiState();
+    void saveScopeState (bool open);
+    void openScopeWindow();
+    void refreshScopeCurvesIfChanged();
+    ScopeView::Meters readMeters() const;
+
+    //==============================================================================
+    // A/B strip (PluginEditorAB.cpp).
+    void switchAB (int targetSlot);
+    void copyAB();
+    void refreshAbHelp();
+    void snapshotLiveValues();
+    // The preset name the A/B slots are labelled with.
+    juce::String presetBarName() const;
+
+    //==============================================================================
+    // In-window menu and user guides (PluginEditorMenu.cpp).
+    void showInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Pages,
+                         std::function<void (int)> onResult);
+    void popupInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Page,
+                          std::function<void (int)> onResult);
+    void showMainMenu();
+    void handleMainMenuResult (int itemId);
+    void openUserGuide (const juce::File& guide);
+
+    //==============================================================================
+    // About window and overlays (PluginEditorOverlay.cpp).
+    void showAboutOverlay();
+    void setAboutHidden (bool hidden);
+    void hideChildrenForOverlay (bool restore);
+    bool isAboutOverlayUp() const;
+
+    //==============================================================================
+    // MIDI learn wiring, mapping files and the mappings panel (PluginEditorMidi.cpp).
+    void wireMidiLearn();
+    bool showMidiForgetMenu (juce::Component& control, const juce::String& paramId);
+    void showLoadMidiMapChooser();
+    void showSaveMidiMapChooser();
+    void showMidiMapPanel();
+    void closeMidiMapPanel();
+    bool isMidiMapPanelShown() const;
+    // The MIDI page's commands (MainMenu 14 to 18); false for any other result.
+    bool runMidiMenuCommand (int result);
+
+    //==============================================================================
+    // What the editor reads of the world. The tests replace these to drive the
+    // clock, the mouse and the modifier keys by hand.
+    struct Environment
+    {
+        std::function<juce::uint32()> now;
+        std::function<std::optional<juce::Point<int>>()> mousePosition;   // in editor coordinates; none when off the editor
+        std::function<juce::ModifierKeys()> modifierKeys;
+    };
+
+    Environment environment;
+
+    //==============================================================================
+    PluginProcessor& processor;
+
+    VersionWindowGui versionWindow { processor };
+    HamburgerButton menuButton;
+    InlineMenu inlineMenu;
+    juce::Image overlaySnapshot;
+    OverlaySnapshot::HiddenChildren overlayHiddenChildren;
+
+    juce::Image background;
+    juce::Image valveOverlay;
+    std::array<juce::Image, 4> valveGlowImages;   // left A, left B, right A, right B
+    juce::Image shelfSymbols;
+    int shownVintage = -1;
+    const juce::Displays::Display* cachedDisplay = nullptr;
+
+    juce::Component leftValveZone, rightValveZone;
+    InputOverloadLamp inputLamp;
+
+    std::array<std::unique_ptr<LAFs::SliderLAF>, 6> knobLafs;   // bass, treble, shelf, source, input, output
+    K36Slider bassKnob, trebleKnob, shelfKnob, sourceKnob, inputKnob, outputKnob;
+    ScopeButton scopeButton { "SCOPE" }, matchButton { "MATCH" }, ampButton { "AMP" }, bypassButton { "BYPASS" };
+    ModeButton circuitSelector { "Circuit" }, channelModeSelector { "Channel Mode" }, loadSelector { "Load" };
+    IsolButton isolButton;
+    MidiLearnButton midiLearnButton;
+    ABStrip abStrip;
+    LAFs::ButtonLAF powerLaf { 48 };
+    MToggleButton powerSwitch;
+
+    std::unique_ptr<VLBankBrowser> bankBrowser;   // hidden at first
+    // Hook: bankBar (owned VLBankBar), the preset bar, comes here.
+
+    std::map<juce::String, float> abSnapshot;
+    bool modified = false;   // Hook: mirrored into the preset bar's dot once it exists
+    juce::Component* lastHoveredControl = nullptr;
+    bool hoverRefreshPending = false;
+
+    std::unique_ptr<ScopeWindow> scopeWindow;
+    k36::CircuitParameters lastCircuitParams;
+    int lastScopeLoad = -1, lastScopeCircuit = -1;
+    int shownCircuit = -1;
+    juce::uint32 lastStateGeneration = 0;
+    float uiScale = 1.0f;
+
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment, ampAttachment;
+
+    juce::String statusText;
+    juce::uint32 statusHoldUntil = 0;
+    std::map<juce::Component*, juce::String> hoverTexts;
+    juce::uint32 lastTooltipToggle = 0;
+    bool aboutShownApplied = false;
+
+    std::vector<k36p::MidiLearnWiring::Learnable> learnables;   // filled by wireMidiLearn
+    k36p::MidiLearnWiring midiLearnWiring { processor.midiMap, *this };
+    std::unique_ptr<k36p::MidiMapManagePanel> midiMapPanel;
+    std::unique_ptr<juce::FileChooser> midiMapChooser;
+
+    k36e::K36Engine readoutEngine;
+    juce::uint32 lastReadoutMs = 0;
+    bool trimLinkActive = false;
+    double lastInputValue = 0.0, lastOutputValue = 0.0;
+    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out the rate limit skipped
+    juce::uint32 pendingReadoutAt = 0;
+
+    int shownAuditionMask = 0;
+
+    struct ValveGlow
+    {
+        float shown = 0.0f, held = 0.0f;
+        juce::uint32 heldAt = 0;
+    };
+
+    std::array<ValveGlow, 2> valveGlows;
+    std::array<float, 4> valveGlowAlphas {};
+
+    // Each knob's parameter, null when the state lacks it.
+    juce::RangedAudioParameter* bassParameter = nullptr;
+    juce::RangedAudioParameter* trebleParameter = nullptr;
+    juce::RangedAudioParameter* shelfParameter = nullptr;
+    juce::RangedAudioParameter* sourceParameter = nullptr;
+    juce::RangedAudioParameter* inputParameter = nullptr;
+    juce::RangedAudioParameter* outputParameter = nullptr;
+
+private:
+    juce::uint32 now() const { return environment.now(); }
+    float plainValue (const juce::String& parameterId) const;
+    void setKnobFormatters();
+    void fillHoverTexts();
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
+};

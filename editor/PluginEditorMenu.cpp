@@ -1,0 +1,108 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/MainMenu.h"
+#include "editor/MakerSite.h"
+#include "editor/UserGuides.h"
+#include "midi/MidiMapFiles.h"
+#include "platform/Shell.h"
+#include "presets/PresetBank.h"
+#include "processor/ProcessorSettings.h"
+
+// The in-window menu, the main menu behind MENU and the user guides.
+
+void PluginEditor::showInlineMenu (juce::Component& anchor, juce::Point<int> point, InlineMenu::Pages pages,
+                                   std::function<void (int)> onResult)
+{
+    auto scale = (float) getWidth() / logicalWidth;
+
+    if (! (scale > 0.0f))
+        scale = 1.0f;
+
+    // The menu lives in logical units; the transform scales it to the window.
+    const auto inEditor = getLocalPoint (&anchor, point.toFloat());
+    const juce::Point<int> logical { juce::roundToInt (inEditor.x / scale), juce::roundToInt (inEditor.y / scale) };
+    const auto transform = juce::AffineTransform::scale (scale);
+    inlineMenu.setTransform (transform);
+    inlineMenu.getBackdrop().setTransform (transform);
+
+    inlineMenu.show (*this, logical, { 0, 0, (int) logicalWidth, (int) logicalHeight }, std::move (pages), std::move (onResult));
+}
+
+void PluginEditor::popupInlineMenu (juce::Component& anchor, juce::Point<int> point, InlineMenu::Page page,
+                                    std::function<void (int)> onResult)
+{
+    InlineMenu::Pages pages;
+    pages.push_back (std::move (page));
+    showInlineMenu (anchor, point, std::move (pages), std::move (onResult));
+}
+
+void PluginEditor::showMainMenu()
+{
+    MainMenu::State state;
+    state.tooltipsOn = tooltipsEnabled.load() != 0;
+    // Hook: with the preset bar, hasPresetBar = true, rescueText = getRescueText(), canRescue = canRescue().
+    state.defaultMidiMappingExists = k36p::getDefaultMidiMapFile().existsAsFile();
+
+    showInlineMenu (menuButton, { 0, menuButton.getHeight() }, MainMenu::buildPages (state),
+                    [this] (int itemId) { handleMainMenuResult (itemId); });
+}
+
+void PluginEditor::handleMainMenuResult (int itemId)
+{
+    if (const auto code = MainMenu::guideCodeFor (itemId))
+    {
+        openUserGuide (getUserGuideFile (*code));
+        return;
+    }
+
+    if (runMidiMenuCommand (itemId))
+        return;
+
+    switch (itemId)
+    {
+        case MainMenu::about:
+            showAboutOverlay();
+            break;
+
+        case MainMenu::quickGuides:
+            platform::openInBrowser (MakerSite::quickGuidePage());
+            break;
+
+        case MainMenu::openPresetFolder:
+        {
+            const auto root = getPresetBankRoot();
+
+            if (root.getFullPathName().isNotEmpty() && root.isDirectory())
+                platform::openWithShell (root);
+
+            break;
+        }
+
+        case MainMenu::rescue:
+            // Hook: VLBankBar::goBack when the preset bar exists.
+            break;
+
+        case MainMenu::setDefaultSize:
+            if (! saveWidthAsDefault())
+                showMessage ("SIZE - could not write the Default preset. The default size was NOT changed.", messageHoldMs);
+            break;
+
+        case MainMenu::toggleTooltips:
+            toggleTooltips();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void PluginEditor::openUserGuide (const juce::File& guide)
+{
+    if (UserGuides::isInstalled (guide))
+    {
+        platform::openWithShell (guide);
+        return;
+    }
+
+    showMessage (UserGuides::notInstalledMessage, 0);
+}

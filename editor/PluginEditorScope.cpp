@@ -1,0 +1,177 @@
+#include "editor/PluginEditor.h"
+#include "editor/CircuitEra.h"
+#include "editor/EditorTexts.h"
+#include "processor/ParamIDs.h"
+
+// The scope window never sees the processor: the editor hands its view five
+// sources and keeps the window's state in the "scopeUI" child of the state tree.
+
+namespace ScopeState
+{
+    static const juce::Identifier tree { "scopeUI" };
+    static const juce::Identifier open { "open" }, x { "x" }, y { "y" }, w { "w" }, h { "h" },
+                                  pin { "pin" }, zoom { "zoom" }, ghost { "ghost" }, meterIn { "meterIn" };
+    constexpr int defaultX = 120, defaultY = 120, defaultW = 640, defaultH = 360;
+}
+
+juce::ValueTree PluginEditor::getScopeUiState()
+{
+    const juce::ScopedLock sl (processor.stateLock);
+    return processor.apvts.state.getOrCreateChildWithName (ScopeState::tree, nullptr);
+}
+
+void PluginEditor::saveScopeState (bool open)
+{
+    const juce::ScopedLock sl (processor.stateLock);
+    auto state = getScopeUiState();
+
+    // setProperty sends nothing for an unchanged value.
+    state.setProperty (ScopeState::open, open, nullptr);
+
+    if (scopeWindow == nullptr)
+        return;
+
+    const auto bounds = scopeWindow->getBounds();
+    auto& view = scopeWindow->view;
+    state.setProperty (ScopeState::x, bounds.getX(), nullptr);
+    state.setProperty (ScopeState::y, bounds.getY(), nullptr);
+    state.setProperty (ScopeState::w, bounds.getWidth(), nullptr);
+    state.setProperty (ScopeState::h, bounds.getHeight(), nullptr);
+    state.setProperty (ScopeState::pin, view.pinButton.getToggleState(), nullptr);
+    state.setProperty (ScopeState::ghost, view.flatButton.getToggleState(), nullptr);
+    state.setProperty (ScopeState::zoom, (double) view.getZoomDb(), nullptr);
+    state.setProperty (ScopeState::meterIn, view.isMeterIn(), nullptr);
+}
+
+ScopeView::Meters PluginEditor::readMeters() const
+{
+    ScopeView::Meters meters;
+
+    if (now() - processor.lastBlockTimeMs.load() < 251)
+    {
+        meters.level0 = processor.meterInputDb.load();
+        meters.level1 = processor.meterPostInputDb.load();
+        meters.level2 = processor.meterOutputDb.load();
+    }
+
+    meters.matchDb = processor.matchGainDb.load();
+    meters.matchOn = plainValue (ParamIDs::match) > 0.5f;
+    return meters;
+}
+
+void PluginEditor::openScopeWindow()
+{
+    if (scopeWindow == nullptr)
+    {
+        scopeWindow = std::make_unique<ScopeWindow>();
+        auto& window = *scopeWindow;
+        auto& view = window.view;
+
+        view.circuitSource = [this] { return processor.getCircuitParameters(); };
+        view.loadSource = [this]
+        {
+            const auto step = (int) std::lround (plainValue (ParamIDs::load));
+            return step >= 1 && step <= 5 ? EditorTexts::loadOhms[step] : 0.0;
+        };
+        view.eraSource = [this] { return eraForCircuit (processor.getCircuitIndex()); };
+        view.metersSource = [this] { return readMeters(); };
+        view.onStateChanged = [this] { saveScopeState (true); };
+
+        window.onClose = [this]
+        {
+            if (scopeWindow != nullptr)
+            {
+                saveScopeState (false);
+                scopeWindow->setVisible (false);
+            }
+
+            scopeButton.setToggleState (false, juce::dontSendNotification);
+        };
+        window.onBoundsChanged = [this]
+        {
+            if (scopeWindow != nullptr && scopeWindow->isVisible())
+                saveScopeState (true);
+        };
+        view.pinButton.onClick = [this]
+        {
+            scopeWindow->setAlwaysOnTop (scopeWindow->view.pinButton.getToggleState());
+            saveScopeState (true);
+        };
+        view.flatButton.onClick = [this]
+        {
+            scopeWindow->view.refreshCurves();
+            saveScopeState (true);
+        };
+        view.zoomButton.onClick = [this]
+        {
+            scopeWindow->view.cycleZoom (+1);
+            saveScopeState (true);
+        };
+        view.zoomButton.onRightClick = [this]
+        {
+            scopeWindow->view.cycleZoom (-1);
+            saveScopeState (true);
+        };
+
+        const auto state = getScopeUiState();
+        const auto h = (int) state.getProperty (ScopeState::h, ScopeState::defaultH);
+        const auto w = (int) state.getProperty (ScopeState::w, ScopeState::defaultW);
+        auto y = (int) state.getProperty (ScopeState::y, ScopeState::defaultY);
+        auto x = (int) state.getProperty (ScopeState::x, ScopeState::defaultX);
+
+        // A position on a display that is gone comes back where a fresh window opens.
+        if (! juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (x, y))
+        {
+            x = ScopeState::defaultX;
+            y = ScopeState::defaultY;
+        }
+
+        // Held within the window's own size limits.
+        window.setBoundsConstrained ({ x, y, w, h });
+
+        view.pinButton.setToggleState ((bool) state.getProperty (ScopeState::pin, true), juce::dontSendNotification);
+        view.setZoom ((float) (double) state.getProperty (ScopeState::zoom, (double) ScopeView::defaultZoomDb));
+        view.flatButton.setToggleState ((bool) state.getProperty (ScopeState::ghost, false), juce::dontSendNotification);
+        view.setMeterIn ((bool) state.getProperty (ScopeState::meterIn, false));
+        view.repaint();
+
+        window.setAlwaysOnTop (view.pinButton.getToggleState());
+    }
+
+    scopeWindow->setVisible (true);
+    bringScopeToFrontAsync();
+    scopeWindow->view.refreshCurves();
+    scopeButton.setToggleState (true, juce::dontSendNotification);
+    saveScopeState (true);
+}
+
+void PluginEditor::bringScopeToFrontAsync()
+{
+    juce::MessageManager::callAsync ([safeThis = juce::WeakReference<PluginEditor> (this)]
+    {
+        if (safeThis != nullptr && safeThis->scopeWindow != nullptr)
+            safeThis->scopeWindow->toFront (true);
+    });
+}
+
+void PluginEditor::refreshScopeCurvesIfChanged()
+{
+    if (scopeWindow == nullptr || ! scopeWindow->isVisible())
+        return;
+
+    const auto p = processor.getCircuitParameters();
+    const auto load = (int) (plainValue (ParamIDs::load) + 0.5f);
+    const auto circuit = processor.getCircuitIndex();
+    const auto& last = lastCircuitParams;
+
+    const auto same = p.bass == last.bass && p.treble == last.treble && p.shelfOpen == last.shelfOpen
+                   && p.shelfOhms == last.shelfOhms && p.sourceOhms == last.sourceOhms
+                   && load == lastScopeLoad && circuit == lastScopeCircuit;
+    if (same)
+        return;
+
+    lastCircuitParams = p;
+    lastScopeLoad = load;
+    lastScopeCircuit = circuit;
+    scopeWindow->view.refreshCurves();
+}

@@ -1,0 +1,67 @@
+#include "midi/MidiMapCommands.h"
+
+#include "midi/MidiMapFiles.h"
+
+namespace k36p
+{
+    static juce::String mappingPattern() { return juce::String ("*") + midiMapFileExtension; }
+
+    static juce::File preparedMappingFolder()
+    {
+        auto folder = getMidiMapFolder();
+        folder.createDirectory(); // a failure shows as the dialog opening elsewhere
+        return folder;
+    }
+
+    bool loadMidiMapCommand (MidiMap& map, const juce::File& chosen)
+    {
+        if (chosen == juce::File() || ! chosen.existsAsFile() || ! map.loadFromFile (chosen))
+            return false;
+
+        map.saveCurrentIfDirty();
+        return true;
+    }
+
+    bool saveMidiMapCommand (const MidiMap& map, const juce::File& chosen)
+    {
+        if (chosen == juce::File())
+            return false;
+
+        return map.saveToFile (chosen.withFileExtension (midiMapFileExtension));
+    }
+
+    bool defaultMidiMapExists()
+    {
+        return getDefaultMidiMapFile().existsAsFile();
+    }
+
+    bool clearDefaultMidiMap()
+    {
+        // Only ever a file: a folder of that name is not ours to remove.
+        const auto file = getDefaultMidiMapFile();
+        return ! file.existsAsFile() || file.deleteFile();
+    }
+
+    void launchLoadMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, MidiMap& map,
+                                   std::function<void()> onLoaded)
+    {
+        chooser = std::make_unique<juce::FileChooser> ("Load MIDI Mappings", preparedMappingFolder(), mappingPattern());
+
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [&map, onLoaded = std::move (onLoaded)] (const juce::FileChooser& fc)
+        {
+            if (loadMidiMapCommand (map, fc.getResult()) && onLoaded != nullptr)
+                onLoaded();
+        });
+    }
+
+    void launchSaveMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, const MidiMap& map)
+    {
+        const auto start = preparedMappingFolder().getChildFile (juce::String ("My Mappings") + midiMapFileExtension);
+        chooser = std::make_unique<juce::FileChooser> ("Save MIDI Mappings", start, mappingPattern());
+
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [&map] (const juce::FileChooser& fc) { saveMidiMapCommand (map, fc.getResult()); });
+    }
+}

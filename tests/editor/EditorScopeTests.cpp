@@ -1,0 +1,108 @@
+// The scope window's state lives in the "scopeUI" child of the plug-in state:
+// written when it opens, closes or changes, followed by the tick after a restore.
+
+#include "tests/editor/EditorTestHelpers.h"
+#include "tests/editor/PluginEditorTestFixture.h"
+#include "processor/ParamIDs.h"
+
+namespace
+{
+    struct EditorScope : k36test::EditorFixture
+    {
+        void SetUp() override
+        {
+            if (! k36test::windowManagerIsRunning())
+                GTEST_SKIP() << "the scope is a desktop window: needs a window manager";
+
+            EditorFixture::SetUp();
+        }
+
+        juce::ValueTree scopeState() { return processor.apvts.state.getChildWithName ("scopeUI"); }
+    };
+
+    TEST_F (EditorScope, FirstOpeningWritesTheDefaults)
+    {
+        editor->onScopeClicked();
+        ASSERT_NE (editor->scopeWindow, nullptr);
+        EXPECT_TRUE (editor->scopeWindow->isVisible());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+
+        const auto state = scopeState();
+        EXPECT_TRUE ((bool) state["open"]);
+        EXPECT_EQ ((int) state["x"], 120);
+        EXPECT_EQ ((int) state["y"], 120);
+        EXPECT_EQ ((int) state["w"], 640);
+        EXPECT_EQ ((int) state["h"], 360);
+        EXPECT_TRUE ((bool) state["pin"]);
+        EXPECT_DOUBLE_EQ ((double) state["zoom"], 6.0);
+        EXPECT_FALSE ((bool) state["ghost"]);
+        EXPECT_FALSE ((bool) state["meterIn"]);
+        EXPECT_TRUE (editor->scopeWindow->isAlwaysOnTop());
+    }
+
+    TEST_F (EditorScope, TickFollowsARestoredOpenFlag)
+    {
+        editor->openScopeWindow();
+        ASSERT_TRUE (editor->scopeWindow->isVisible());
+
+        scopeState().setProperty ("open", false, nullptr);
+        tick();
+        EXPECT_FALSE (editor->scopeWindow->isVisible());
+        EXPECT_FALSE (editor->scopeButton.getToggleState());
+
+        scopeState().setProperty ("open", true, nullptr);
+        tick();
+        EXPECT_TRUE (editor->scopeWindow->isVisible());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+    }
+
+    TEST_F (EditorScope, OpenScopeComesBackWithTheNextEditorAtItsPlace)
+    {
+        editor->openScopeWindow();
+        editor->scopeWindow->setBounds (200, 150, 700, 400);
+        editor.reset();
+        EXPECT_TRUE ((bool) scopeState()["open"]);
+
+        openEditor();
+        ASSERT_NE (editor->scopeWindow, nullptr);
+        EXPECT_TRUE (editor->scopeWindow->isVisible());
+        EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (200, 150));
+    }
+
+    TEST_F (EditorScope, PositionOffEveryDisplayOpensAtTheDefault)
+    {
+        editor.reset();
+        auto state = processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr);
+        state.setProperty ("x", -50000, nullptr);
+        state.setProperty ("y", 90000, nullptr);
+        state.setProperty ("w", 700, nullptr);
+        state.setProperty ("open", true, nullptr);
+        openEditor();
+
+        ASSERT_NE (editor->scopeWindow, nullptr);
+        EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (120, 120));
+        EXPECT_EQ (editor->scopeWindow->getWidth(), 700);
+    }
+
+    TEST_F (EditorScope, LoadChangeRefreshesTheCurvesOnlyWhileVisible)
+    {
+        editor->openScopeWindow();
+        tick();
+        const auto before = editor->scopeWindow->view.getBoldCurve();
+
+        setPlain (ParamIDs::load, 5.0f);
+        tick();
+        const auto withLoad = editor->scopeWindow->view.getBoldCurve();
+        EXPECT_NE (withLoad, before);
+        EXPECT_EQ (editor->lastScopeLoad, 5);
+
+        scopeState().setProperty ("open", false, nullptr);   // a restore closes it
+        tick();
+        ASSERT_FALSE (editor->scopeWindow->isVisible());
+
+        setPlain (ParamIDs::load, 0.0f);
+        tick();
+        EXPECT_EQ (editor->scopeWindow->view.getBoldCurve(), withLoad);
+        EXPECT_EQ (editor->lastScopeLoad, 5);
+    }
+}

@@ -1,0 +1,155 @@
+#include "tests/editor/EditorTestHelpers.h"
+#include "tests/editor/PluginEditorTestFixture.h"
+#include "tests/midi/KeepSnapshot.h"
+
+#include "editor/MainMenu.h"
+#include "midi/MidiMapFiles.h"
+#include "processor/ParamIDs.h"
+
+#include <vector>
+
+namespace
+{
+    using k36test::Mods::left;
+
+    // The plug-in's own editor on an empty map, with no mapping files on disk
+    // before or after (the processor writes a changed map when it goes).
+    struct MidiEditor : k36test::EditorFixture
+    {
+        void SetUp() override
+        {
+            forgetEverything();
+            EditorFixture::SetUp();
+        }
+
+        void TearDown() override
+        {
+            EditorFixture::TearDown();
+            forgetEverything();
+        }
+
+        void forgetEverything()
+        {
+            map().clearAll();
+            map().saveCurrentIfDirty();
+            k36p::getMidiMapFolder().deleteRecursively();
+        }
+
+        void setLearnSwitch (bool on)
+        {
+            editor->midiLearnButton.setToggleState (on, juce::dontSendNotification);
+            editor->onMidiLearnToggled();
+        }
+
+        std::vector<juce::Component*> visibleChildren() const
+        {
+            std::vector<juce::Component*> shown;
+            for (auto* child : editor->getChildren())
+                if (child->isVisible())
+                    shown.push_back (child);
+            return shown;
+        }
+
+        k36p::MidiMap& map() { return processor.midiMap; }
+    };
+}
+
+TEST_F (MidiEditor, TheNineControlsLearnInOrder)
+{
+    const std::vector<std::pair<juce::Component*, juce::String>> expected {
+        { &editor->bassKnob, ParamIDs::bass }, { &editor->trebleKnob, ParamIDs::treble },
+        { &editor->shelfKnob, ParamIDs::ztap }, { &editor->sourceKnob, ParamIDs::source },
+        { &editor->inputKnob, ParamIDs::input }, { &editor->outputKnob, ParamIDs::output },
+        { &editor->powerSwitch, ParamIDs::inout }, { &editor->loadSelector, ParamIDs::load },
+        { &editor->circuitSelector, ParamIDs::version } };
+
+    EXPECT_EQ (editor->learnables, expected);
+    EXPECT_EQ (editor->channelModeSelector.onPress, nullptr) << "Channel Mode cannot be mapped";
+}
+
+TEST_F (MidiEditor, ASelectorPressedWhileLearningArmsInsteadOfStepping)
+{
+    const auto loadBefore = plain (ParamIDs::load);
+    setLearnSwitch (true);
+
+    k36test::click (editor->loadSelector, left);
+    EXPECT_TRUE (map().isLearnTarget (ParamIDs::load));
+    EXPECT_EQ (plain (ParamIDs::load), loadBefore);
+
+    // The controller arrives on the audio thread and takes the target.
+    map().handleController (14, 127);
+    EXPECT_EQ (map().getSlot (14), map().indexOfParam (ParamIDs::load));
+    EXPECT_EQ (plain (ParamIDs::load), 5.0f) << "the learning message drives the parameter at once";
+}
+
+TEST_F (MidiEditor, SwitchingLearnOffDropsTheArmedTargetAndWritesTheCurrentMapping)
+{
+    setLearnSwitch (true);
+    k36test::click (editor->outputKnob, left);
+    map().handleController (5, 64);
+    k36test::click (editor->inputKnob, left);
+    ASSERT_TRUE (map().isLearnTarget (ParamIDs::input));
+
+    setLearnSwitch (false);
+    EXPECT_EQ (map().learnTarget.load(), -1);
+    EXPECT_FALSE (map().isDirty());
+    EXPECT_TRUE (k36p::getCurrentMidiMapFile().existsAsFile());
+
+    map().handleController (6, 64);
+    EXPECT_EQ (map().getSlot (6), -1);
+
+    // Off, a press is the control's own again: nothing arms.
+    k36test::click (editor->bassKnob, left);
+    EXPECT_EQ (map().learnTarget.load(), -1);
+}
+
+TEST_F (MidiEditor, ThePanelOpensCentredOverTheHiddenEditorAndClosingRestoresIt)
+{
+    ASSERT_EQ (editor->getWidth(), 909);
+    const auto before = visibleChildren();
+
+    ASSERT_TRUE (editor->runMidiMenuCommand (MainMenu::manageMidiMappings));
+    auto* panel = editor->midiMapPanel.get();
+    ASSERT_NE (panel, nullptr);
+
+    EXPECT_TRUE (editor->isMidiMapPanelShown());
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (204, 99, 500, 297));
+    EXPECT_TRUE (editor->overlaySnapshot.isValid());
+    k36test::keepSnapshot (k36test::paintToImage (*editor), "k36-editor-midi-panel.png");
+
+    for (auto* child : before)
+    {
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
+        {
+            EXPECT_FALSE (child->isVisible()) << child->getName();
+        }
+    }
+
+    panel->closeButton.onClick();
+    EXPECT_FALSE (editor->isMidiMapPanelShown());
+    EXPECT_EQ (visibleChildren(), before);
+
+    // Reused, and it shows what was learned while it was closed.
+    map().armLearn (ParamIDs::treble);
+    map().handleController (33, 0);
+    editor->showMidiMapPanel();
+    EXPECT_EQ (editor->midiMapPanel.get(), panel);
+    ASSERT_EQ (panel->getNumRows(), 1);
+    EXPECT_EQ (panel->getShownRows()[0].cc, 33);
+    EXPECT_EQ (panel->getShownRows()[0].name, "Treble");
+}
+
+TEST_F (MidiEditor, DefaultMappingCommands)
+{
+    map().armLearn (ParamIDs::ztap);
+    map().handleController (2, 10);
+
+    EXPECT_TRUE (editor->runMidiMenuCommand (MainMenu::setMidiMappingsAsDefault));
+    EXPECT_TRUE (k36p::getDefaultMidiMapFile().existsAsFile());
+
+    EXPECT_TRUE (editor->runMidiMenuCommand (MainMenu::clearDefaultMidiMappings));
+    EXPECT_FALSE (k36p::getDefaultMidiMapFile().exists());
+    EXPECT_EQ (map().getMappings().size(), 1u) << "clearing the Default leaves the live map";
+
+    EXPECT_FALSE (editor->runMidiMenuCommand (MainMenu::about));
+}
