@@ -126,12 +126,6 @@ public:
     std::function<void (const juce::String& name)> onLoadedName;
     std::function<void (const juce::String& message)> onStatus;   // while hidden; the editor shows it 4000 ms
 
-    // Opens one page of the editor's in-window menu at a point of the anchor;
-    // the result function gets the chosen id. Unset: menus do not open.
-    using MenuPopup = std::function<void (juce::Component& anchor, juce::Point<int> positionInAnchor,
-                                          const std::vector<MenuItem>& page, std::function<void (int id)> onResult)>;
-    MenuPopup onPopupMenu;
-
     // Shows or hides the panel; showing re-reads the bank and starts a poll.
     void setShown (bool shouldBeShown);
 
@@ -290,6 +284,10 @@ private:
     void openFolderMenu (int row, const juce::MouseEvent&);
     void openTagsForSelection();
     void popupMenuAtMouse (const juce::MouseEvent&, const std::vector<MenuItem>& page, std::function<void (int)> onResult);
+    // One page of the parent editor's in-window menu at a point of the anchor;
+    // false, with the page discarded, when the browser is not inside an editor.
+    bool popupMenuPage (juce::Component& anchor, juce::Point<int> pointInAnchor, const std::vector<MenuItem>& page,
+                        std::function<void (int)> onResult);
     bool handleBrowserKey (const juce::KeyPress&, juce::Component* source);
     static bool isKeySwallowedByPanel (const juce::KeyPress&);
     void focusPresetList (bool selectFirstIfNone);

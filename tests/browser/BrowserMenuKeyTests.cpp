@@ -6,6 +6,7 @@
 #include "tests/browser/BankTestHelpers.h"
 #include "tests/editor/EditorTestHelpers.h"
 
+#include "editor/PluginEditor.h"
 #include "editor/UiPalette.h"
 #include "presets/DefaultPreset.h"
 #include "presets/PresetFile.h"
@@ -13,34 +14,41 @@
 namespace
 {
     using k36test::BrowserFixture;
-    using MenuItem = VLBankBrowser::MenuItem;
     using K = juce::KeyPress;
 
     class BrowserMenus : public BrowserFixture
     {
     protected:
-        // The browser inside a stand-in editor menu that keeps the last page it was asked to show.
+        // The browser inside an editor window, whose in-window menu shows the pages.
         void showWithMenu()
         {
             showAtDesignSize();
-            browser->onPopupMenu = [this] (juce::Component& anchor, juce::Point<int> position,
-                                           const std::vector<MenuItem>& page, std::function<void (int)> onResult)
-            {
-                menuAnchor = &anchor;
-                menuPosition = position;
-                lastPage = page;
-                choose = std::move (onResult);
-            };
+            editor = std::make_unique<PluginEditor> (processor);
+            editor->addAndMakeVisible (*browser);
         }
+
+        ~BrowserMenus() override
+        {
+            if (browser != nullptr && editor != nullptr)
+                editor->removeChildComponent (browser.get());
+            editor.reset();
+        }
+
+        bool menuShown() const { return editor != nullptr && editor->inlineMenu.isVisible(); }
+        void choose (int id)   { editor->inlineMenu.choose (id); }
 
         // "text" for enabled items, "(text)" for disabled ones, "#text" for headings, "-" for separators.
         juce::StringArray pageSummary() const
         {
             juce::StringArray summary;
-            for (const auto& item : lastPage)
-                summary.add (item.separator ? juce::String ("-")
-                             : item.heading ? "#" + item.text
-                             : item.enabled ? item.text : "(" + item.text + ")");
+
+            if (editor == nullptr || editor->inlineMenu.getPages().empty())
+                return summary;
+
+            for (const auto& item : editor->inlineMenu.getPages().front())
+                summary.add (item.isSeparator ? juce::String ("-")
+                             : item.isHeading ? "#" + item.text
+                             : item.enabled   ? item.text : "(" + item.text + ")");
             return summary;
         }
 
@@ -53,10 +61,7 @@ namespace
 
         bool press (const K& key, juce::Component* source) { return access().key (key, source); }
 
-        std::vector<MenuItem> lastPage;
-        std::function<void (int)> choose;
-        juce::Component* menuAnchor = nullptr;
-        juce::Point<int> menuPosition;
+        std::unique_ptr<PluginEditor> editor;
     };
 
     // For a person to look at: the test does not read it back.
@@ -80,7 +85,7 @@ namespace
                                                        "Edit description and tags...", "Tags", "Delete", "-",
                                                        "Save these settings as the startup default", "-",
                                                        "Reveal in Finder" }));
-        EXPECT_EQ (menuAnchor, &access().presetList());
+        EXPECT_TRUE (menuShown());
 
         access().openPresetMenu (-1, rightClickOn (access().presetList()));
         EXPECT_EQ (pageSummary(), juce::StringArray ({ "#Keys", "(Load preset)", "-", "Save here...", "(Rename...)",
@@ -129,11 +134,10 @@ namespace
             EXPECT_FALSE (access().savePanel().isVisible() || access().warningPanel().isVisible()) << c.what;
         }
 
-        // "Tags" opens the tags menu at the right click.
+        // "Tags" opens the tags menu.
         openOnRow();
         choose (8);
-        EXPECT_EQ (menuAnchor, &access().presetList());
-        EXPECT_EQ (menuPosition, juce::Point<int> (40, 5));
+        EXPECT_TRUE (menuShown());
         EXPECT_TRUE (pageSummary().joinIntoString ("|").contains ("soft"));
 
         openOnRow();
@@ -202,14 +206,12 @@ namespace
 
         access().openTagsForSelection();
         EXPECT_EQ (access().statusText(), "PRESET - select a preset first; TAGS edits the tags of one preset.");
-        EXPECT_TRUE (lastPage.empty());
+        EXPECT_FALSE (menuShown());
 
         access().presetList().selectRow (0);
         access().openTagsForSelection();
-        auto& tags = access().button ("TAGS");
-        EXPECT_EQ (menuAnchor, &tags);
-        EXPECT_EQ (menuPosition, juce::Point<int> (0, tags.getHeight()));
-        EXPECT_FALSE (lastPage.empty());
+        EXPECT_TRUE (menuShown());
+        EXPECT_TRUE (pageSummary().joinIntoString ("|").contains ("soft"));
     }
 
     //==============================================================================
