@@ -142,6 +142,14 @@ public:
     // when it notices restored state.
     void hideSavePanel();
 
+    // The shown name of the loaded preset, which the editor also sets (after a
+    // host restore, a rename or a save under a new name).
+    void setLoadedName (const juce::String& name)       { loadedName = name; }
+    const juce::String& getLoadedName() const noexcept  { return loadedName; }
+
+    // The save panel or the warning panel is up: the bank lists stay as they are.
+    bool isInlinePanelShown() const                     { return savePanel.isVisible() || warningPanel.isVisible(); }
+
     // A bank message: the strip for 4000 ms while shown, else `onStatus`.
     void setStatus (const juce::String& text);
 
