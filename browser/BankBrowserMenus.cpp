@@ -60,19 +60,7 @@ bool VLBankBrowser::popupMenuPage (juce::Component& anchor, juce::Point<int> poi
     if (editor == nullptr)
         return false;
 
-    InlineMenu::Page inlinePage;
-
-    for (const auto& item : page)
-    {
-        if (item.separator)
-            inlinePage.push_back (InlineMenuItem::separator());
-        else if (item.heading)
-            inlinePage.push_back (InlineMenuItem::heading (item.text));
-        else
-            inlinePage.emplace_back (item.id, item.text, item.enabled, item.ticked);
-    }
-
-    editor->popupInlineMenu (anchor, pointInAnchor, std::move (inlinePage), std::move (onResult));
+    editor->popupInlineMenu (anchor, pointInAnchor, page, std::move (onResult));
     return true;
 }
 

@@ -130,16 +130,23 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
 
     bankBrowser = std::make_unique<VLBankBrowser> (processor);
     addChildComponent (*bankBrowser);
-    // Hook: the preset bar is made here on the processor and the browser, made visible, and
-    // given getLoadedPresetName when it is not empty (so is the browser's loadedName);
-    // then the bar's onToggleBrowser and onStep.
+    bankBar = std::make_unique<VLBankBar> (&processor, bankBrowser.get());
+    addAndMakeVisible (*bankBar);
 
+    if (const auto name = processor.getLoadedPresetName(); name.isNotEmpty())
+        showLoadedName (name);
+
+    bankBar->onToggleBrowser = [this] { bankBrowser->setShown (! bankBrowser->isVisible()); };
+    bankBar->onStep = [this] (int direction) { bankBrowser->stepPreset (direction); };
     bankBrowser->onPresetLoaded = [this] (const juce::String& name) { onPresetLoaded (name); };
-    bankBrowser->onLoadedName = [] (const juce::String&)
+    bankBrowser->onLoadedName = [this] (const juce::String& name) { showLoadedName (name); };
+    bankBar->onWentBack = [this] { onWentBack(); };
+    bankBar->onStatus = [this] (const juce::String& text) { showBankStatus (text); };
+    bankBar->onPopupMenu = [this] (const std::vector<VLBankBar::MenuItem>& page, juce::Point<int> position,
+                                   std::function<void (int)> onResult)
     {
-        // Hook: the bar's shown name and the browser's loadedName take the name.
+        popupInlineMenu (*bankBar, position, page, std::move (onResult));
     };
-    // Hook: the bar's onWentBack -> onWentBack() and onStatus -> showBankStatus.
     bankBrowser->onStatus = [this] (const juce::String& text) { showBankStatus (text); };
 
     addAndMakeVisible (abStrip);
@@ -339,7 +346,7 @@ void PluginEditor::fillHoverTexts()
     hoverTexts[&channelModeSelector] = get (channelModeHelp[0]);
     hoverTexts[&loadSelector] = get (loadHelp[0]);
     hoverTexts[&isolButton] = get (isol);
-    // Hook: hoverTexts[bankBar] = presetBar.
+    hoverTexts[bankBar.get()] = get (presetBar);
     refreshAbHelp();
 
     for (auto& [control, text] : hoverTexts)
@@ -397,7 +404,7 @@ void PluginEditor::resized()
 
     writeUiWidth (W);
 
-    // Hook: preset bar at logical (8, 5, 226, 21).
+    placeAtLogical (8, 5, 226, 21, *bankBar);
     placeAtLogical (242, 5, 96, 21, abStrip);
     placeAtArtwork (686, 10, 114, 42, bypassButton);
     placeAtArtwork (820, 10, 132, 42, circuitSelector);

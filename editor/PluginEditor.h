@@ -16,6 +16,7 @@
 #include "editor/VersionWindowGui.h"
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
+#include "browser/VLBankBar.h"
 #include "browser/VLBankBrowser.h"
 #include "editor/OverlaySnapshot.h"
 #include "midi/MidiLearnWiring.h"
@@ -135,6 +136,8 @@ public:
     void onPresetLoaded (const juce::String& name);
     void onWentBack();
     void showBankStatus (const juce::String& text);
+    // The preset bar's shown name and the browser's loaded name, together.
+    void showLoadedName (const juce::String& name);
 
     //==============================================================================
     // Circuit read-outs and the trim link (PluginEditorReadouts.cpp).
@@ -171,6 +174,9 @@ public:
                          std::function<void (int)> onResult);
     void popupInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor, InlineMenu::Page,
                           std::function<void (int)> onResult);
+    // The same for a page in the bank browser's and preset bar's own menu rows.
+    void popupInlineMenu (juce::Component& anchor, juce::Point<int> pointInAnchor,
+                          const std::vector<VLBankBrowser::MenuItem>& page, std::function<void (int)> onResult);
     void showMainMenu();
     void handleMainMenuResult (int itemId);
     void openUserGuide (const juce::File& guide);
@@ -236,10 +242,10 @@ public:
     MToggleButton powerSwitch;
 
     std::unique_ptr<VLBankBrowser> bankBrowser;   // hidden at first
-    // Hook: bankBar (owned VLBankBar), the preset bar, comes here.
+    std::unique_ptr<VLBankBar> bankBar;           // the preset bar; goes before the browser it points at
 
     std::map<juce::String, float> abSnapshot;
-    bool modified = false;   // Hook: mirrored into the preset bar's dot once it exists
+    bool modified = false;   // mirrored into the preset bar's dot
     juce::Component* lastHoveredControl = nullptr;
     bool hoverRefreshPending = false;
 

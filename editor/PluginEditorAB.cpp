@@ -7,9 +7,7 @@
 
 juce::String PluginEditor::presetBarName() const
 {
-    // Hook: the preset bar's presetName once the bar exists; until then the name it would show.
-    const auto name = processor.getLoadedPresetName();
-    return name.isEmpty() ? juce::String ("INIT") : name;
+    return bankBar->getPresetName();
 }
 
 void PluginEditor::switchAB (int targetSlot)
@@ -19,7 +17,8 @@ void PluginEditor::switchAB (int targetSlot)
     if (! result.switched)
         return;
 
-    // Hook: when result.applied, the preset bar shows result.presetName (VLBankBar::setPresetName).
+    if (result.applied)
+        bankBar->setPresetName (result.presetName);
 
     // A/B messages hold no time of their own.
     statusText = result.statusText;

@@ -143,9 +143,15 @@ void PluginEditor::showBankStatus (const juce::String& text)
     showMessage (text, messageHoldMs);
 }
 
-void PluginEditor::onPresetLoaded (const juce::String&)
+void PluginEditor::showLoadedName (const juce::String& name)
 {
-    // Hook: the bar's shown name and the browser's loadedName take the name.
+    bankBar->setPresetName (name);
+    bankBrowser->setLoadedName (name);
+}
+
+void PluginEditor::onPresetLoaded (const juce::String& name)
+{
+    showLoadedName (name);
 
     snapshotLiveValues();
 
@@ -154,7 +160,7 @@ void PluginEditor::onPresetLoaded (const juce::String&)
     slot = abSnapshot;
 
     modified = false;
-    // Hook: the bar's modified mark is cleared and the bar repaints.
+    bankBar->setModified (false);
 }
 
 void PluginEditor::onWentBack()

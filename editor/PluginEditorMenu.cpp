@@ -36,11 +36,34 @@ void PluginEditor::popupInlineMenu (juce::Component& anchor, juce::Point<int> po
     showInlineMenu (anchor, point, std::move (pages), std::move (onResult));
 }
 
+void PluginEditor::popupInlineMenu (juce::Component& anchor, juce::Point<int> point,
+                                    const std::vector<VLBankBrowser::MenuItem>& page, std::function<void (int)> onResult)
+{
+    InlineMenu::Page inlinePage;
+
+    for (const auto& item : page)
+    {
+        if (item.separator)
+            inlinePage.push_back (InlineMenuItem::separator());
+        else if (item.heading)
+            inlinePage.push_back (InlineMenuItem::heading (item.text));
+        else
+            inlinePage.emplace_back (item.id, item.text, item.enabled, item.ticked);
+    }
+
+    popupInlineMenu (anchor, point, std::move (inlinePage), std::move (onResult));
+}
+
 void PluginEditor::showMainMenu()
 {
     MainMenu::State state;
     state.tooltipsOn = tooltipsEnabled.load() != 0;
-    // Hook: with the preset bar, hasPresetBar = true, rescueText = getRescueText(), canRescue = canRescue().
+    state.hasPresetBar = bankBar != nullptr;
+    if (bankBar != nullptr)
+    {
+        state.rescueText = bankBar->getRescueText();
+        state.canRescue = bankBar->canRescue();
+    }
     state.defaultMidiMappingExists = k36p::getDefaultMidiMapFile().existsAsFile();
 
     showInlineMenu (menuButton, { 0, menuButton.getHeight() }, MainMenu::buildPages (state),
@@ -79,7 +102,8 @@ void PluginEditor::handleMainMenuResult (int itemId)
         }
 
         case MainMenu::rescue:
-            // Hook: VLBankBar::goBack when the preset bar exists.
+            if (bankBar != nullptr)
+                bankBar->goBack();
             break;
 
         case MainMenu::setDefaultSize:

@@ -70,8 +70,7 @@ bool PluginEditor::saveWidthAsDefault()
         if (processor.loadedPresetPath.equalsIgnoreCase (defaultFile.getFullPathName()))
             processor.setLoadedPreset (defaultFile, processor.loadedPresetName);
 
-        // Hook: also only while neither the browser's save nor its warning panel is up.
-        if (bankBrowser->isVisible())
+        if (bankBrowser->isVisible() && ! bankBrowser->isInlinePanelShown())
             bankBrowser->refreshLists();
     }
 

@@ -78,9 +78,8 @@ void PluginEditor::tick()
             const juce::ScopedLock sl (processor.stateLock);
             name = processor.loadedPresetName;
         }
-        juce::ignoreUnused (name.isEmpty() ? juce::String ("INIT") : name);
-        // Hook: the preset bar and the browser's loadedName take the name; the browser hides its
-        // save panel (hideSavePanel).
+        showLoadedName (name.isEmpty() ? juce::String ("INIT") : name);
+        bankBrowser->hideSavePanel();
         abStrip.setCurrent (processor.abCompare.current);
 
         updateModifiedDot();
@@ -390,9 +389,7 @@ void PluginEditor::updateAmpStatus()
         mode = 0;
 
     const auto available = step > 0 && mode == 0;
-    // Hook: read the processor's ampRateOk once it is public; prepareToPlay sets it from this rule.
-    const auto rate = processor.getSampleRate();
-    const auto live = rate > 0.0 && rate < 100000.0;
+    const auto live = processor.isAmpRateOk();
     const auto overdriven = live && processor.ampOverdriven.load();
 
     ampButton.setEnabled (available);
@@ -541,7 +538,7 @@ void PluginEditor::updateModifiedDot()
     }
 
     modified = changed;
-    // Hook: when it differs from the preset bar's dot, the dot takes it and the bar repaints.
+    bankBar->setModified (modified);
 }
 
 void PluginEditor::updateValveGlow()

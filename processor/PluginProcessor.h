@@ -88,6 +88,9 @@ public:
     // step, STEREO processing and a rate it can run at (or offline rendering).
     bool isAmpRunning() const noexcept;
 
+    // Whether the prepared sample rate lets the amplifier run in real time.
+    bool isAmpRateOk() const noexcept   { return ampRateOk.load (std::memory_order_relaxed); }
+
     //==============================================================================
     // Presets, rescue snapshot and loaded-preset record (ProcessorPresets.cpp,
     // ProcessorRescue.cpp). Message thread only.
@@ -298,7 +301,7 @@ private:
     int preparedBlockSize = 0;
     double preparedRate = 0.0;
     int latency = 0;
-    bool ampRateOk = false;
+    std::atomic<bool> ampRateOk { false };   // read by the editor while prepareToPlay may write it
 
     // Per channel.
     std::vector<ChannelDsp> channels;

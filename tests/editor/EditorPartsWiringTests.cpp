@@ -54,7 +54,7 @@ namespace
 
     TEST_F (EditorParts, TheAmplifierLampWaitsUnderTheOverlay)
     {
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
         setPlain (ParamIDs::load, 1.0f);
         editor->ampButton.setToggleState (true, juce::dontSendNotification);
 
