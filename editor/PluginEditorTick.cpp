@@ -187,8 +187,9 @@ void PluginEditor::tick()
 //==============================================================================
 bool PluginEditor::messageHolds() const
 {
-    // Unsigned difference, so the hold survives the counter's wrap.
-    return (juce::int32) (now() - statusHoldUntil) < 0;
+    // A plain comparison: a signed difference would read "no hold" (0) as a hold in the
+    // future once the counter passes 2^31 ms. A hold across the 49-day wrap ends early, harmlessly.
+    return now() < statusHoldUntil;
 }
 
 void PluginEditor::showMessage (const juce::String& text, juce::uint32 holdMs)

@@ -133,3 +133,30 @@ namespace
         EXPECT_EQ (editor->statusText, EditorTexts::welcome);
     }
 }
+
+namespace
+{
+    struct EditorStatusLateClock : k36test::EditorFixture
+    {
+        void SetUp() override
+        {
+            tooltipsEnabled.store (1);
+            clock = 3000000000u;   // a machine up for more than 24.8 days
+            EditorFixture::SetUp();
+        }
+
+        void TearDown() override
+        {
+            EditorFixture::TearDown();
+            tooltipsEnabled.store (0);
+        }
+    };
+
+    TEST_F (EditorStatusLateClock, NoMessageMeansNoHold)
+    {
+        EXPECT_FALSE (editor->messageHolds());
+        hover (editor->bassKnob);
+        tick();
+        EXPECT_EQ (editor->statusText, editor->hoverTexts[&editor->bassKnob]);
+    }
+}
