@@ -2,6 +2,7 @@
 
 #include "browser/VLBankBrowser.h"
 
+#include "editor/PluginEditor.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFileOps.h"
 
@@ -51,13 +52,35 @@ namespace
 }
 
 //==============================================================================
+bool VLBankBrowser::popupMenuPage (juce::Component& anchor, juce::Point<int> pointInAnchor,
+                                   const std::vector<MenuItem>& page, std::function<void (int)> onResult)
+{
+    auto* editor = findParentComponentOfClass<PluginEditor>();
+
+    if (editor == nullptr)
+        return false;
+
+    InlineMenu::Page inlinePage;
+
+    for (const auto& item : page)
+    {
+        if (item.separator)
+            inlinePage.push_back (InlineMenuItem::separator());
+        else if (item.heading)
+            inlinePage.push_back (InlineMenuItem::heading (item.text));
+        else
+            inlinePage.emplace_back (item.id, item.text, item.enabled, item.ticked);
+    }
+
+    editor->popupInlineMenu (anchor, pointInAnchor, std::move (inlinePage), std::move (onResult));
+    return true;
+}
+
 void VLBankBrowser::popupMenuAtMouse (const juce::MouseEvent& event, const std::vector<MenuItem>& page,
                                       std::function<void (int)> onResult)
 {
-    if (onPopupMenu == nullptr || event.eventComponent == nullptr)
-        return;
-
-    onPopupMenu (*event.eventComponent, event.getPosition(), page, std::move (onResult));
+    if (event.eventComponent != nullptr)
+        popupMenuPage (*event.eventComponent, event.getPosition(), page, std::move (onResult));
 }
 
 void VLBankBrowser::openPresetMenu (int row, const juce::MouseEvent& event)
@@ -204,18 +227,18 @@ void VLBankBrowser::openTagsForSelection()
         return;
     }
 
-    if (onPopupMenu == nullptr)
+    if (findParentComponentOfClass<PluginEditor>() == nullptr)
         return;
 
     const juce::File preset (rows[row]);
     auto menu = buildTagsMenu (preset);
 
-    onPopupMenu (tagsButton, { 0, tagsButton.getHeight() }, menu.items,
-                 [safe = juce::Component::SafePointer<VLBankBrowser> (this), preset, tagList = menu.tagList] (int id)
-                 {
-                     if (auto* browser = safe.getComponent())
-                         browser->onTagsMenuResult (preset, tagList, id);
-                 });
+    popupMenuPage (tagsButton, { 0, tagsButton.getHeight() }, menu.items,
+                   [safe = juce::Component::SafePointer<VLBankBrowser> (this), preset, tagList = menu.tagList] (int id)
+                   {
+                       if (auto* browser = safe.getComponent())
+                           browser->onTagsMenuResult (preset, tagList, id);
+                   });
 }
 
 //==============================================================================

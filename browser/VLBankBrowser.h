@@ -126,12 +126,6 @@ public:
     std::function<void (const juce::String& name)> onLoadedName;
     std::function<void (const juce::String& message)> onStatus;   // while hidden; the editor shows it 4000 ms
 
-    // Opens one page of the editor's in-window menu at a point of the anchor;
-    // the result function gets the chosen id. Unset: menus do not open.
-    using MenuPopup = std::function<void (juce::Component& anchor, juce::Point<int> positionInAnchor,
-                                          const std::vector<MenuItem>& page, std::function<void (int id)> onResult)>;
-    MenuPopup onPopupMenu;
-
     // Shows or hides the panel; showing re-reads the bank and starts a poll.
     void setShown (bool shouldBeShown);
 
@@ -147,6 +141,14 @@ public:
     // Hides savePanel and ends whatever job it did; the editor also calls it
     // when it notices restored state.
     void hideSavePanel();
+
+    // The shown name of the loaded preset, which the editor also sets (after a
+    // host restore, a rename or a save under a new name).
+    void setLoadedName (const juce::String& name)       { loadedName = name; }
+    const juce::String& getLoadedName() const noexcept  { return loadedName; }
+
+    // The save panel or the warning panel is up: the bank lists stay as they are.
+    bool isInlinePanelShown() const                     { return savePanel.isVisible() || warningPanel.isVisible(); }
 
     // A bank message: the strip for 4000 ms while shown, else `onStatus`.
     void setStatus (const juce::String& text);
@@ -290,6 +292,10 @@ private:
     void openFolderMenu (int row, const juce::MouseEvent&);
     void openTagsForSelection();
     void popupMenuAtMouse (const juce::MouseEvent&, const std::vector<MenuItem>& page, std::function<void (int)> onResult);
+    // One page of the parent editor's in-window menu at a point of the anchor;
+    // false, with the page discarded, when the browser is not inside an editor.
+    bool popupMenuPage (juce::Component& anchor, juce::Point<int> pointInAnchor, const std::vector<MenuItem>& page,
+                        std::function<void (int)> onResult);
     bool handleBrowserKey (const juce::KeyPress&, juce::Component* source);
     static bool isKeySwallowedByPanel (const juce::KeyPress&);
     void focusPresetList (bool selectFirstIfNone);

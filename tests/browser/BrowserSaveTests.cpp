@@ -266,3 +266,74 @@ namespace
         EXPECT_FALSE (panel().isVisible());
     }
 }
+
+namespace
+{
+    class BrowserPanelJobs : public k36test::BrowserFixture
+    {
+    protected:
+        VLBankBrowser::SavePanel& panel() { return access().savePanel(); }
+        int folderIndex (const juce::File& folder) { return access().folders().indexOf (folder.getFullPathName()); }
+    };
+
+    TEST_F (BrowserPanelJobs, RenameThroughThePanelMovesTheFileAndKeepsItLoaded)
+    {
+        const auto warm = addPreset ("Warm", "Round lows");
+        showAtDesignSize();
+        access().loadRow (0, false);
+
+        access().button ("RENAME").triggerClick();
+        ASSERT_TRUE (k36test::runPostedMessages());
+        ASSERT_TRUE (panel().isVisible());
+        EXPECT_TRUE (access().renamingPreset());
+        EXPECT_EQ (panel().nameEditor.getText(), "Warm");
+        EXPECT_EQ (panel().descriptionEditor.getText(), "Round lows");
+
+        panel().nameEditor.setText ("Warmer", false);
+        EXPECT_TRUE (access().key (juce::KeyPress (juce::KeyPress::returnKey), nullptr));
+
+        const auto renamed = root.getChildFile (juce::String ("Warmer") + presetFileExtension);
+        EXPECT_FALSE (panel().isVisible());
+        EXPECT_FALSE (access().renamingPreset());
+        EXPECT_TRUE (renamed.existsAsFile());
+        EXPECT_FALSE (warm.exists());
+        EXPECT_EQ (processor.getLoadedPresetPath(), renamed.getFullPathName());
+        EXPECT_EQ (access().presetList().getSelectedRow(), access().rows().indexOf (renamed.getFullPathName()));
+    }
+
+    TEST_F (BrowserPanelJobs, NewFolderAndDetailsThroughThePanel)
+    {
+        const auto keys = addFolder ("Keys");
+        const auto piano = addPreset ("Keys/Piano", "old");
+        showAtDesignSize();
+        access().showFolder (folderIndex (keys));
+
+        access().button ("NEW FOLDER").triggerClick();
+        ASSERT_TRUE (k36test::runPostedMessages());
+        ASSERT_TRUE (access().namingFolder());
+        EXPECT_FALSE (panel().descriptionEditor.isVisible());
+        EXPECT_FALSE (panel().tagsEditor.isVisible());
+        panel().nameEditor.setText ("Soft", false);
+        access().pressSaveOk();
+        EXPECT_TRUE (keys.getChildFile ("Soft").isDirectory());
+        EXPECT_FALSE (panel().isVisible());
+
+        // The next job opens with the plain layout again.
+        access().showFolder (folderIndex (keys));
+        access().presetList().selectRow (access().rows().indexOf (piano.getFullPathName()));
+        access().tagsMenuResult (piano, {}, 1);   // "More tags...": the description and tags editor
+        ASSERT_TRUE (access().editingDetails());
+        EXPECT_TRUE (panel().descriptionEditor.isVisible());
+        EXPECT_TRUE (panel().nameEditor.isReadOnly());
+
+        panel().descriptionEditor.setText ("new words", false);
+        panel().tagsEditor.setText ("keys, soft", false);
+        access().pressSaveOk();
+
+        PresetData stored;
+        ASSERT_TRUE (readPresetFile (piano, stored));
+        EXPECT_EQ (stored.note, "new words");
+        EXPECT_EQ (stored.tags, juce::StringArray ({ "keys", "soft" }));
+        EXPECT_FALSE (panel().isVisible());
+    }
+}
