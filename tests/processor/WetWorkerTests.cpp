@@ -219,6 +219,12 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
         }
         if (e == Event::jobPosted && hold.load())
             tookJob.wait (-1);
+
+        // Once released, a block waits for the worker as the rig's own hook does,
+        // so a slow (sanitized, loaded) machine cannot turn it into an overrun.
+        if (e == Event::channelOneRendered && ! hold.load())
+            while (! rig->isWetWorkerIdle())
+                juce::Thread::yield();
     };
 
     const auto input = k36test::makeSine (2, block, rate, 300.0, 0.4f);
