@@ -173,9 +173,14 @@ namespace
         reopened.setBoundsConstrained (storedBounds (throughSavedState (state)));
         EXPECT_EQ (reopened.getBounds(), juce::Rectangle<int> (300, 200, 800, 500));
 
-        // A damaged size is held to the limits.
-        reopened.setBoundsConstrained ({ 300, 200, 10, 10 });
-        EXPECT_EQ (reopened.getWidth(), 420);
-        EXPECT_EQ (reopened.getHeight(), 260);
+        // A damaged size is held to the limits. Asked of the window's own
+        // constrainer: the live window's size can be changed again at any
+        // moment by the window manager.
+        auto* constrainer = reopened.getConstrainer();
+        ASSERT_NE (constrainer, nullptr);
+        juce::Rectangle<int> damaged { 300, 200, 10, 10 };
+        constrainer->checkBounds (damaged, reopened.getBounds(), {}, false, false, false, false);
+        EXPECT_EQ (damaged.getWidth(), 420);
+        EXPECT_EQ (damaged.getHeight(), 260);
     }
 }
