@@ -19,12 +19,13 @@ namespace k36e
         constexpr int32_t idleCountLimit = 100000;
         constexpr int32_t samplesBeforeFreeze = 2048;
 
-        // The rest state is a snapshot, not the circuit's DC equilibrium: from it,
-        // 2048 silent samples move the primary by about 2 mV and the flux by about
-        // 0.2 mT on their way to the true equilibrium. The freeze accepts that much,
-        // which keeps the step to the rest output below -90 dBFS at the path output.
-        constexpr double freezePrimaryTolerance = 0.01;
-        constexpr double freezeFluxTolerance = 1e-3;
+        // The rest state is a snapshot, not the circuit's DC equilibrium, and the
+        // core keeps a remanent flux after signal that silence never removes, so
+        // the freeze looks at the primary alone: near rest and no longer moving.
+        // The reset to rest restores a matching flux and hysteresis state, and the
+        // step to the rest output stays below -79 dBFS at the path output.
+        constexpr double freezePrimaryTolerance = 0.05;
+        constexpr double freezeStillness = 1e-4;
         constexpr double turnsRatio = 25.0;
 
         constexpr double couplingTimeConstant = 150000.0 * 5e-7;
@@ -69,7 +70,6 @@ namespace k36e
         idleCount = 0;
 
         sensitivityValid = false;
-        driftValid = false;
         lastInput = 0.0;
 
         if (! std::isfinite (derivativeEstimate))
@@ -90,15 +90,6 @@ namespace k36e
 
             if (frozen)
                 return restOutput;
-
-            if (idleCount > samplesBeforeFreeze
-                && std::abs (primaryVoltage - restPrimary) < freezePrimaryTolerance
-                && std::abs (flux - restFlux) < freezeFluxTolerance)
-            {
-                resetToRest();
-                frozen = true;
-                return restOutput;
-            }
         }
         else
         {
@@ -106,12 +97,10 @@ namespace k36e
             frozen = false;
         }
 
+        const auto previousPrimary = primaryVoltage;
         evaluationCount = 0;
         residualTolerance = std::max (4e-8 * std::abs (primaryVoltage), 1e-7);
         inverseResidualTolerance = 1.0 / residualTolerance;
-
-        const auto linearised = sensitivityValid;
-        const auto expected = linearised ? linearPrediction (u) : Point {};
 
         if (! solveNewton (u, predict (u)))
             solveScalar (u);
@@ -126,13 +115,13 @@ namespace k36e
         updateState();
         lastInput = u;
 
-        driftValid = linearised && sensitivityValid;
-
-        if (driftValid)
+        if (idleCount > samplesBeforeFreeze
+            && std::abs (primaryVoltage - restPrimary) < freezePrimaryTolerance
+            && std::abs (primaryVoltage - previousPrimary) < freezeStillness)
         {
-            drift[0] = primaryVoltage - expected.x;
-            drift[1] = inverterOut - expected.y;
-            drift[2] = outputCathode - expected.z;
+            resetToRest();
+            frozen = true;
+            return restOutput;
         }
 
         const auto out = primaryVoltage / turnsRatio;

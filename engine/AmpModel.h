@@ -81,12 +81,6 @@ namespace k36e
             double residualByInput[3] {};
             double norm = 0.0;
 
-            // Partials behind the predictor (see Linearisation)
-            double residualByDriverOut[3] {};
-            double driverOutByInput = 0.0, driverOutByPlate = 0.0;
-            double inverterOutByPlate = 0.0, inverterOutByGrid = 0.0;
-            double coreSlope = 0.0, loadSlope = 0.0;
-
             double flux = 0.0;
             double driverPlate = 0.0, driverOut = 0.0;
             double inverterPlate = 0.0, inverterCathodeCurrent = 0.0;
@@ -99,8 +93,8 @@ namespace k36e
             double x = 0.0, y = 0.0, z = 0.0;
         };
 
-        /** Step A: the start of this sample's solve, from the last solution moved by
-            its linearisation and drift, or by the feedback alone.
+        /** Step A: the start of this sample's solve, the last solution moved along
+            its sensitivity to the drive, or by the feedback alone.
         */
         Point predict (double u) const noexcept;
 
@@ -149,30 +143,6 @@ namespace k36e
         bool sensitivityValid = false;
         int32_t evaluationCount = 0;
 
-        /** The last Newton solution's linearisation: how (x, y, z) move with each
-            quantity that changes from one sample to the next (the drive, the load's
-            Thevenin voltage, the small valves' plates and couplings, the inverter
-            cathode and the core flux), and the values they had there. The
-            predictor applies it to this sample's changes; what it does not explain
-            in one sample is carried on as drift.
-        */
-        struct Linearisation
-        {
-            double inverseJacobian[3][3] {};
-            double residualByDriverOut[3] {};
-            double driverOutByInput = 0.0, driverOutByPlate = 0.0;
-            double inverterOutByPlate = 0.0, inverterOutByGrid = 0.0;
-            double residualByFlux = 0.0, residualByLoad = 0.0;
-
-            double input = 0.0, theveninVoltage = 0.0, flux = 0.0;
-            double driverPlate = 0.0, driverCoupling = 0.0;
-            double inverterPlate = 0.0, inverterCoupling = 0.0, inverterCathode = 0.0;
-        };
-
-        Linearisation linearisation;
-        double drift[3] {};
-        bool driftValid = false;
-
         /** The final evaluation of the current sample, which the state update reads. */
         Evaluation solution;
 
@@ -183,7 +153,5 @@ namespace k36e
         double scaledNorm (const double (&residual)[3]) const noexcept;
         void updateDerivativeEstimate (const double (&jacobian)[3][3]) noexcept;
         void updateState() noexcept;
-        void takeLinearisation (const Evaluation& at, const double (&inverse)[3][3], double u) noexcept;
-        Point linearPrediction (double u) const noexcept;
     };
 }

@@ -26,10 +26,6 @@ namespace k36e
         constexpr double mismatchB = 0.97;
         constexpr double cathodeCeiling = 45.0;
 
-        // How a coupled output moves with its coupling capacitor's slow side: -1
-        // directly, +47 / 150 through the grid leak's share of the plate current.
-        constexpr double couplingGain = platePullUpKilohms * gridLeakMilliampsPerVolt - 1.0;
-
         constexpr double inverseInverterScale = 1e5;
         constexpr double inverseCathodeScale = 1e8;
         constexpr double maximumStepVolts = 400.0;
@@ -119,51 +115,21 @@ namespace k36e
             derivativeEstimate = d;
     }
 
-    AmpModel::Point AmpModel::linearPrediction (double u) const noexcept
-    {
-        const auto& l = linearisation;
-
-        const auto driverOutChange = l.driverOutByInput * (u - l.input)
-                                   + l.driverOutByPlate * (driverPlate - l.driverPlate)
-                                   + couplingGain * (driverCoupling - l.driverCoupling);
-
-        const auto inverterOutChange = l.inverterOutByPlate * (inverterPlate - l.inverterPlate)
-                                     + couplingGain * (inverterCoupling - l.inverterCoupling)
-                                     - l.inverterOutByGrid * (inverterCathode - l.inverterCathode);
-
-        const double residualChange[3] {
-            l.residualByDriverOut[0] * driverOutChange + l.residualByFlux * (flux - l.flux)
-                + l.residualByLoad * (theveninVoltage - l.theveninVoltage),
-            l.residualByDriverOut[1] * driverOutChange + inverterOutChange,
-            l.residualByDriverOut[2] * driverOutChange
-        };
-
-        const auto& inv = l.inverseJacobian;
-        Point p { primaryVoltage, inverterOut, outputCathode };
-        p.x -= inv[0][0] * residualChange[0] + inv[0][1] * residualChange[1] + inv[0][2] * residualChange[2];
-        p.y -= inv[1][0] * residualChange[0] + inv[1][1] * residualChange[1] + inv[1][2] * residualChange[2];
-        p.z -= inv[2][0] * residualChange[0] + inv[2][1] * residualChange[1] + inv[2][2] * residualChange[2];
-        return p;
-    }
-
     AmpModel::Point AmpModel::predict (double u) const noexcept
     {
+        const auto du = u - lastInput;
         Point p { primaryVoltage, inverterOut, outputCathode };
 
         if (sensitivityValid)
         {
-            p = linearPrediction (u);
-
-            if (driftValid)
-            {
-                p.x += drift[0];
-                p.y += drift[1];
-                p.z += drift[2];
-            }
+            p.x += du * sensitivity[0];
+            p.y += du * sensitivity[1];
+            p.z += du * sensitivity[2];
         }
         else if (const auto feedback = feedbackScale * feedbackDivider; feedback > 0.0)
         {
-            p.x -= (u - lastInput) / feedback;
+            // Without a linearisation, assume the feedback holds the first grid still.
+            p.x -= du / feedback;
         }
 
         if (! (std::abs (p.x - primaryVoltage) < maximumStepVolts))
@@ -171,35 +137,6 @@ namespace k36e
 
         p.z = std::clamp (p.z, 0.0, cathodeCeiling);
         return p;
-    }
-
-    void AmpModel::takeLinearisation (const Evaluation& at, const double (&inverse)[3][3], double u) noexcept
-    {
-        auto& l = linearisation;
-
-        for (int r = 0; r < 3; ++r)
-        {
-            l.residualByDriverOut[r] = at.residualByDriverOut[r];
-
-            for (int c = 0; c < 3; ++c)
-                l.inverseJacobian[r][c] = inverse[r][c];
-        }
-
-        l.driverOutByInput = at.driverOutByInput;
-        l.driverOutByPlate = at.driverOutByPlate;
-        l.inverterOutByPlate = at.inverterOutByPlate;
-        l.inverterOutByGrid = at.inverterOutByGrid;
-        l.residualByFlux = -at.coreSlope;
-        l.residualByLoad = at.loadSlope * turnsRatio;
-
-        l.input = u;
-        l.theveninVoltage = theveninVoltage;
-        l.flux = flux;
-        l.driverPlate = driverPlate;
-        l.driverCoupling = driverCoupling;
-        l.inverterPlate = inverterPlate;
-        l.inverterCoupling = inverterCoupling;
-        l.inverterCathode = inverterCathode;
     }
 
     AmpModel::Evaluation AmpModel::evaluate (double u, double previousFlux, double x, double y, double z) noexcept
@@ -270,19 +207,10 @@ namespace k36e
         j[2][1] = cathodeKilohms * valveB.dCathodeDGrid;
         j[2][2] = -cathodeKilohms * (valveA.dCathodeDGrid + valveB.dCathodeDGrid) - 1.0;
 
-        e.residualByDriverOut[0] = 0.5 * valveA.dPlateDGrid;
-        e.residualByDriverOut[1] = 0.5 * inverterOutByGrid;
-        e.residualByDriverOut[2] = cathodeKilohms * valveA.dCathodeDGrid;
-
-        for (int r = 0; r < 3; ++r)
-            e.residualByInput[r] = e.residualByDriverOut[r] * driverOutByGrid;
-
-        e.driverOutByInput = driverOutByGrid;
-        e.driverOutByPlate = -platePullUpKilohms * (driver.dPlateDPlate + gridLeakMilliampsPerVolt);
-        e.inverterOutByPlate = -platePullUpKilohms * (inverter.dPlateDPlate + gridLeakMilliampsPerVolt);
-        e.inverterOutByGrid = inverterOutByGrid;
-        e.coreSlope = core.slope;
-        e.loadSlope = loadSlope;
+        // The drive reaches the residuals only through the first stage's output.
+        e.residualByInput[0] = 0.5 * valveA.dPlateDGrid * driverOutByGrid;
+        e.residualByInput[1] = 0.5 * inverterOutByGrid * driverOutByGrid;
+        e.residualByInput[2] = cathodeKilohms * valveA.dCathodeDGrid * driverOutByGrid;
 
         e.norm = scaledNorm (e.residual);
         return e;
@@ -358,10 +286,7 @@ namespace k36e
         sensitivityValid = std::abs (inverse.determinant) > 1e-30;
 
         if (sensitivityValid)
-        {
             negatedSolve (inverse, current.residualByInput, sensitivity);
-            takeLinearisation (current, inverse.m, u);
-        }
 
         return true;
     }
@@ -458,10 +383,16 @@ namespace k36e
             else         hi = std::min (hi, z);
 
             const auto slope = -cathodeKilohms * (valves.first.dCathodeDGrid + valves.second.dCathodeDGrid) - 1.0;
+            const auto previous = z;
             z = slope < -1e-12 ? z - f / slope : (lo + hi) * 0.5;
 
             if (! (z > lo && z < hi))
                 z = (lo + hi) * 0.5;
+
+            // Pinned against a limit (the bracket has closed on it): every further
+            // step would land on the same z with the same currents.
+            if (z == previous)
+                break;
 
             valves = valvesAt (z);
         }

@@ -68,6 +68,23 @@ namespace k36e
             soft = a * p.inverseP3 * knee;
             sigma = 1.0 / (1.0 + t);
         }
+        else if (sp < -708.0)
+        {
+            // exp (sp) is below the smallest normal double here and takes the C
+            // library's underflow path. Whatever it returns, the linear term is then
+            // negative and the drive's currents come out as exactly 0 either way.
+            knee = 0.0;
+            soft = 0.0;
+            sigma = 0.0;
+        }
+        else if (sp < -38.0)
+        {
+            // e < 2^-54: log1p (e) and e / (1 + e) both round to e itself.
+            const auto e = std::exp (sp);
+            knee = e;
+            soft = a * p.inverseP3 * knee;
+            sigma = e;
+        }
         else
         {
             const auto e = std::exp (sp);

@@ -338,3 +338,132 @@ TEST (AmpModel, LessFeedbackHoldsTheLoudspeakerMoreLoosely)
     EXPECT_GT (tight, 0.0);
     EXPECT_GT (loose, 4.0 * tight);
 }
+
+TEST (AmpModel, PredictorMovesTheLastSolutionAlongItsDriveSensitivity)
+{
+    // Driven at the loosest Load step, where a predictor that also follows the
+    // other state changes would land somewhere else.
+    AmpPath path (48000.0, 5);
+
+    long n = 0;
+
+    for (; n < 2400 || (! path.amp->sensitivityValid && n < 4800); ++n)
+        path.process (musicSample (1.0, 48000.0, n));
+
+    auto& amp = *path.amp;
+    ASSERT_TRUE (amp.sensitivityValid);
+
+    // The sensitivity is the converged solution's slope against the drive.
+    {
+        const auto u = amp.lastInput, h = 1e-3;
+        auto below = std::make_unique<AmpModel> (amp), above = std::make_unique<AmpModel> (amp), at = std::make_unique<AmpModel> (amp);
+        ASSERT_TRUE (below->solveNewton (u - h, below->predict (u - h)));
+        ASSERT_TRUE (above->solveNewton (u + h, above->predict (u + h)));
+        ASSERT_TRUE (at->solveNewton (u, at->predict (u)));
+
+        const double numeric[3] { (above->solution.x - below->solution.x) / (2.0 * h),
+                                  (above->solution.y - below->solution.y) / (2.0 * h),
+                                  (above->solution.z - below->solution.z) / (2.0 * h) };
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR (at->sensitivity[i], numeric[i], 1e-3 * (1.0 + std::abs (numeric[i]))) << "d" << "xyz"[i] << "/du";
+    }
+
+    const auto x = amp.primaryVoltage, y = amp.inverterOut, z = amp.outputCathode;
+
+    struct Case { double du, zSensitivity; double x, y, z; };
+    const double s0 = amp.sensitivity[0], s1 = amp.sensitivity[1], s2 = amp.sensitivity[2];
+    const auto tooFar = 400.0 / std::abs (s0);
+    const Case cases[] {
+        { 0.01, s2, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * s2 },
+        { -0.2, s2, x - 0.2 * s0, y - 0.2 * s1, std::clamp (z - 0.2 * s2, 0.0, 45.0) },
+        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::clamp (z + 1.01 * tooFar * s2, 0.0, 45.0) },   // 400 V or more: x stays
+        { 0.01, 1e5, x + 0.01 * s0, y + 0.01 * s1, 45.0 },                                                  // z held to its ceiling
+        { 0.01, -1e5, x + 0.01 * s0, y + 0.01 * s1, 0.0 },                                                  // and to its floor
+    };
+
+    for (const auto& c : cases)
+    {
+        amp.sensitivity[2] = c.zSensitivity;
+        const auto p = amp.predict (amp.lastInput + c.du);
+        EXPECT_DOUBLE_EQ (p.x, c.x) << "du " << c.du;
+        EXPECT_DOUBLE_EQ (p.y, c.y) << "du " << c.du;
+        EXPECT_DOUBLE_EQ (p.z, c.z) << "du " << c.du;
+    }
+}
+
+TEST (AmpModel, NewtonFailureKeepsTheBestPointOfTheRunNotTheLast)
+{
+    // A hard transient from a settled state: the run's trials do not all improve
+    // on one another. Cutting the budget after k evaluations must leave the best
+    // of those k points, so the stored point's norm can only fall as k grows,
+    // even where the k-th trial is worse than an earlier one.
+    AmpPath path (48000.0, 3);
+
+    for (long n = 0; n < 2400; ++n)
+        path.process (musicSample (0.5, 48000.0, n));
+
+    const auto u = -25.0;
+    const auto start = path.amp->predict (u);
+    const auto normAt = [&] (const AmpModel& a)
+    {
+        auto probe = std::make_unique<AmpModel> (a);
+        return probe->evaluate (u, a.flux, a.primaryVoltage, a.inverterOut, a.outputCathode).norm;
+    };
+
+    auto previous = std::numeric_limits<double>::infinity();
+    auto worseLastTrials = 0;
+
+    for (int k = 1; k <= 16; ++k)
+    {
+        auto amp = std::make_unique<AmpModel> (*path.amp);
+        amp->evaluationCount = 16 - k;
+        ASSERT_FALSE (amp->solveNewton (u, start)) << "budget " << k;
+
+        const auto norm = normAt (*amp);
+        EXPECT_LE (norm, previous) << "budget " << k;
+
+        // The same point as with one evaluation fewer although this run made k of
+        // them: its last trial was no better than an earlier one.
+        if (norm == previous && amp->evaluationCount == 16)
+            ++worseLastTrials;
+
+        previous = norm;
+
+        if (amp->evaluationCount < 16)
+            break;   // failed before the budget ran out: every larger budget runs the same
+    }
+
+    EXPECT_GT (worseLastTrials, 0) << "the fixture must contain a last trial worse than an earlier one";
+}
+
+TEST (AmpModel, FreezesAfterSilenceAtEveryLoadStep)
+{
+    constexpr double rate = 48000.0;
+
+    for (int step = 1; step <= 5; ++step)
+    {
+        AmpPath path (rate, step);
+
+        for (long n = 0; n < 4800; ++n)
+            path.process (musicSample (0.5, rate, n));
+
+        long silent = 0;
+
+        while (! path.amp->frozen && silent < static_cast<long> (rate))
+        {
+            path.process (0.0);
+            ++silent;
+        }
+
+        ASSERT_TRUE (path.amp->frozen) << "step " << step;
+        EXPECT_GT (silent, 2048) << "step " << step;
+
+        path.amp->evaluationCount = -1;
+
+        for (int n = 0; n < 100; ++n)
+            EXPECT_EQ (path.process (0.0), -AmpModel::restOutput * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step));
+
+        EXPECT_EQ (path.amp->evaluationCount, -1) << "step " << step << ": a frozen model computes nothing";
+    }
+}
