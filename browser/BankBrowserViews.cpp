@@ -303,12 +303,22 @@ void VLBankBrowser::refreshViewLater()
         if (browser == nullptr || browser->view == folderView)
             return;
 
+        // The row under the user's hand stays selected when the new view still lists it.
+        const auto keptPath = browser->selectedPresetPath();
+
         if (browser->view == favouritesView)
             browser->showFavourites();
         else
             browser->runSearch();
 
         browser->presetList.updateContent();
+
+        if (keptPath.isNotEmpty() && browser->rows.contains (keptPath))
+        {
+            browser->selectPresetRowWithPath (keptPath);
+            browser->showRowInfo (browser->selectedPresetRow());
+        }
+
         browser->folderList.repaint();
     });
 }
@@ -406,6 +416,10 @@ void VLBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
 {
     foldersActive = false;
 
+    // The second click of a double click is the double click's own business.
+    if (event.getNumberOfClicks() > 1)
+        return;
+
     if (event.mods.isRightButtonDown())
     {
         presetList.selectRow (row);
@@ -426,7 +440,13 @@ void VLBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
 
 void VLBankBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& event)
 {
-    if (! isStarHit (row, event))
+    if (isStarHit (row, event))
+        return;
+
+    // The first click of the double click has loaded the row already.
+    if (isLoadedUnchangedRow (row))
+        setShown (false);
+    else
         loadRow (row, true);
 }
 

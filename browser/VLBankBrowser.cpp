@@ -7,16 +7,18 @@
 
 VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     : processor (processorToUse),
-      pollThread (getPresetBankRoot(), [this] (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration)
+      pollThread (FingerprintThread::create (getPresetBankRoot(), [this] (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration)
                                        {
                                            onIndexReady (fingerprint, std::move (newIndex), passGeneration);
-                                       })
+                                       }))
 {
     const auto& p = UiPalette::get();
 
     setLookAndFeel (&browserLaf);
     folderList.setModel (&catModel);
     presetList.setModel (this);
+    // A row acts on mouse-up, so pressing a row to drag it never loads it.
+    presetList.setRowSelectedOnMouseDown (false);
 
     const auto keyHandler = [this] (juce::Component* source)
     {
@@ -103,7 +105,8 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
 
 VLBankBrowser::~VLBankBrowser()
 {
-    pollThread.stopPass();
+    // A pass still reading finishes on its own; its result is dropped.
+    FingerprintThread::release (std::move (pollThread));
     folderList.setModel (nullptr);
     presetList.setModel (nullptr);
     starButton.setLookAndFeel (nullptr);
@@ -216,8 +219,8 @@ void VLBankBrowser::favouritesTick()
 
 void VLBankBrowser::startPollPass()
 {
-    if (! pollThread.isThreadRunning())
-        pollThread.startPass (index, pending.getGeneration());
+    if (! pollThread->isThreadRunning())
+        pollThread->startPass (index, pending.getGeneration());
 }
 
 void VLBankBrowser::onIndexReady (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration)
@@ -251,6 +254,11 @@ void VLBankBrowser::onIndexReady (juce::uint64 fingerprint, BankIndex::Ptr newIn
         refreshLists();
         setStatus ("PRESET - the bank changed on disk; the list has been re-read.");
     }
+}
+
+void VLBankBrowser::recordOwnWrite()
+{
+    lastFingerprint = computeBankFingerprint (getPresetBankRoot());
 }
 
 void VLBankBrowser::markPendingPath (const juce::String& path)     { pending.markPendingPath (path); }

@@ -94,7 +94,7 @@ public:
     bool key (const juce::KeyPress& k, juce::Component* source) { return b.handleBrowserKey (k, source); }
     void showWarning (const juce::String& text, std::function<void()> action) { b.showWarning (text, std::move (action)); }
 
-    bool pollRunning() const                        { return b.pollThread.isThreadRunning(); }
+    bool pollRunning() const                        { return b.pollThread->isThreadRunning(); }
 
 private:
     VLBankBrowser& b;
