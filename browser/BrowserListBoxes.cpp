@@ -33,6 +33,33 @@ bool BrowserListBox::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+juce::ScaledImage BrowserListBox::createSnapshotOfRows (const juce::SparseSet<int>& rowsToDrag, int& x, int& y)
+{
+    const auto rows = juce::ListBox::createSnapshotOfRows (rowsToDrag, x, y);
+    const auto& full = rows.getImage();
+    const auto scale = (float) rows.getScale();
+
+    // The first dragged row's left part: its star and the start of its name.
+    const auto width = juce::jmin (full.getWidth(), juce::roundToInt ((float) maxDragImageWidth * scale));
+    const auto height = juce::jmin (full.getHeight(), juce::roundToInt ((float) getRowHeight() * scale));
+
+    if (width <= 0 || height <= 0)
+        return rows;
+
+    juce::Image small (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (small);
+        g.setOpacity (dragImageOpacity);
+        g.drawImageAt (full, 0, 0);
+    }
+
+    // Just below and right of the pointer.
+    const auto pointer = getMouseXYRelative();
+    x = pointer.x + 12;
+    y = pointer.y + 6;
+    return juce::ScaledImage (small, rows.getScale());
+}
+
 //==============================================================================
 bool CatListBox::isInterestedInDragSource (const SourceDetails& details)
 {

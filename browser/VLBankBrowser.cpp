@@ -86,6 +86,10 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     countLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (countLabel);
 
+    // Above the lists, which a long help text grows over; below the panels.
+    helpStrip.text = [this] { return stripText(); };
+    addAndMakeVisible (helpStrip);
+
     styleSavePanel();
     addChildComponent (savePanel);
     addChildComponent (warningPanel);
@@ -310,6 +314,10 @@ void VLBankBrowser::resized()
 
     area.removeFromBottom (scaled (6) + scaled (38) + scaled (6));   // the strip and its gaps
 
+    const auto strip = stripBounds();
+    helpStrip.setScale (s);
+    helpStrip.setBounds (strip.withTop (area.getY()));
+
     folderList.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), scaled (190))));
     area.removeFromLeft (scaled (8));
     presetList.setBounds (area);
@@ -337,11 +345,4 @@ void VLBankBrowser::paint (juce::Graphics& g)
     g.setColour (p[62]);
     g.drawRoundedRectangle (bounds, 8.0f * s, 1.4f * s);
 
-    const auto strip = stripBounds();
-    g.setColour (p[8]);
-    g.fillRoundedRectangle (strip.toFloat(), 4.0f * s);
-
-    g.setColour (p[27]);
-    g.setFont (11.5f * s);
-    g.drawFittedText (stripText(), strip.reduced (scaled (10), scaled (4)), juce::Justification::topLeft, 2);
 }

@@ -4,6 +4,7 @@
 #include "browser/BankIndex.h"
 #include "browser/BankPendingChanges.h"
 #include "browser/BankPollThread.h"
+#include "browser/BrowserHelpStrip.h"
 #include "browser/BrowserListBoxes.h"
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserText.h"
@@ -349,6 +350,7 @@ private:
     GlyphFitLAF starLaf;
     juce::TextButton starButton { browserText::blackStar() };
     juce::Label countLabel;
+    BrowserHelpStrip helpStrip;
     bool starredOnly = false;
     int matchCount = 0;
 
