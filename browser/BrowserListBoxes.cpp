@@ -46,18 +46,20 @@ juce::ScaledImage BrowserListBox::createSnapshotOfRows (const juce::SparseSet<in
     if (width <= 0 || height <= 0)
         return rows;
 
-    juce::Image small (juce::Image::ARGB, width, height, true);
+    // The framework keeps the pointer inside the drag image, so the image has
+    // an empty corner for the pointer and shows the row below and right of it.
+    const auto pad = juce::roundToInt ((float) dragImagePointerGap * scale);
+    juce::Image image (juce::Image::ARGB, pad + width, pad + height, true);
     {
-        juce::Graphics g (small);
+        juce::Graphics g (image);
         g.setOpacity (dragImageOpacity);
-        g.drawImageAt (full, 0, 0);
+        g.drawImage (full, pad, pad, width, height, 0, 0, width, height);
     }
 
-    // Just below and right of the pointer.
-    const auto pointer = getMouseXYRelative();
-    x = pointer.x + 12;
-    y = pointer.y + 6;
-    return juce::ScaledImage (small, rows.getScale());
+    const auto pointer = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).toInt();
+    x = pointer.x - dragImagePointerGap / 2;
+    y = pointer.y - dragImagePointerGap / 2;
+    return juce::ScaledImage (image, rows.getScale());
 }
 
 //==============================================================================

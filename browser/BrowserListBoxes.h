@@ -21,6 +21,7 @@ public:
     juce::ScaledImage createSnapshotOfRows (const juce::SparseSet<int>& rows, int& x, int& y) override;
 
     static constexpr int maxDragImageWidth = 160;
+    static constexpr int dragImagePointerGap = 14;   // the empty corner the pointer sits in
     static constexpr float dragImageOpacity = 0.6f;
 };
 
