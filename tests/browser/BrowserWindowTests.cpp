@@ -3,10 +3,12 @@
 
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/BankTestHelpers.h"
+#include "tests/browser/SlowReadPollThread.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include "editor/UiPalette.h"
 #include "presets/Favourites.h"
+#include "presets/PresetBank.h"
 
 #include <thread>
 
@@ -222,5 +224,27 @@ namespace
         indexBank();
         search ("s");
         writePng (k36test::paintToImage (*browser), "/tmp/k36-browser-search.png");
+    }
+}
+
+namespace
+{
+    TEST_F (BrowserWindow, ClosingDuringASlowReadLeavesThePassToFinishAlone)
+    {
+        addPreset ("Warm");
+        makeBrowser();
+        auto gate = std::make_shared<k36test::SlowReadPollThread::Gate>();
+        access().usePollThread<k36test::SlowReadPollThread> (getPresetBankRoot(), gate);
+        browser->setSize (VLBankBrowser::designWidth, 368);
+        browser->setShown (true);
+        ASSERT_TRUE (gate->inRead.wait (20000));
+
+        testAccess.reset();
+        browser.reset();   // returns while the read still hangs
+        EXPECT_FALSE (gate->destroyed);
+
+        gate->letGo.signal();
+        EXPECT_TRUE (k36test::runMessagesUntil ([&] { return gate->destroyed.load(); }));
+        EXPECT_TRUE (k36test::runPostedMessages());
     }
 }
