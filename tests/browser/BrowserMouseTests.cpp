@@ -279,4 +279,40 @@ namespace
         EXPECT_TRUE (editor->bankBar->isModified());
         (void) warm;
     }
+
+    // The preset menu is opened on a row component that a list rebuild then deletes.
+    TEST_F (BrowserMouse, TheTagsItemStillOpensAfterTheListLostTheClickedRow)
+    {
+        for (int i = 1; i <= 14; ++i)
+            addPreset ("Preset " + juce::String (i).paddedLeft ('0', 2), {}, { "tag" + juce::String (i) });
+
+        auto editor = std::make_unique<PluginEditor> (processor);
+        editor->setSize (909, 495);
+        k36test::OnDesktop onDesktop (*editor);
+        k36test::PeerMouse peerMouse (*editor);
+
+        if (! onDesktop.isShowing() || ! peerMouse.isReady())
+            GTEST_SKIP() << "no window manager: the editor cannot be put on the desktop";
+
+        auto& bankBrowser = *editor->bankBrowser;
+        VLBankBrowserTestAccess inEditor (bankBrowser);
+        bankBrowser.setShown (true);
+        auto& list = inEditor.presetList();
+        const auto lastVisible = list.getRowContainingPosition (10, list.getHeight() - 3);
+        ASSERT_GE (lastVisible, 8);
+
+        // The lowest row in view, where the list's visible part ends.
+        peerMouse.click (list, { 120, list.getHeight() - 3 }, true);
+        ASSERT_TRUE (editor->inlineMenu.isVisible());
+
+        // The browser shrinks with the menu open: the list drops the row components below.
+        bankBrowser.setSize (bankBrowser.getWidth(), bankBrowser.getHeight() / 2);
+        ASSERT_EQ (list.getComponentForRowNumber (lastVisible), nullptr);
+
+        editor->inlineMenu.choose (8);
+        ASSERT_TRUE (editor->inlineMenu.isVisible());
+        ASSERT_FALSE (editor->inlineMenu.getPages().empty());
+        EXPECT_EQ (editor->inlineMenu.getPages().front().front().text,
+                   juce::File (inEditor.rows()[lastVisible]).getFileNameWithoutExtension() + " - tags");
+    }
 }
