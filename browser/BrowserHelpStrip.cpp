@@ -25,14 +25,12 @@ void drawWrappedText (juce::Graphics& g, const juce::String& text, const juce::F
     const auto height = juce::jmin (area.getHeight(), layout.getHeight());
     const auto vertical = justification.getOnlyVerticalFlags();
 
-    auto block = area;
+    auto block = area.withHeight (height);
 
     if (vertical == juce::Justification::bottom)
-        block = area.removeFromBottom (height);
+        block = block.withY (area.getBottom() - height);
     else if (vertical == juce::Justification::verticallyCentred)
         block = area.withSizeKeepingCentre (area.getWidth(), height);
-    else
-        block = area.removeFromTop (height);
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());
