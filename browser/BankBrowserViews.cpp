@@ -416,12 +416,15 @@ void VLBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
 {
     foldersActive = false;
 
-    // The second click of a double click is the double click's own business.
-    if (event.getNumberOfClicks() > 1)
-        return;
+    // The second click of a double click on a row is the double click's own
+    // business; on the star box each click counts.
+    const auto secondClick = event.getNumberOfClicks() > 1;
 
     if (event.mods.isRightButtonDown())
     {
+        if (secondClick)
+            return;
+
         presetList.selectRow (row);
         openPresetMenu (row, event);
         showRowInfo (row);
@@ -433,6 +436,9 @@ void VLBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
         toggleStar (row);
         return;
     }
+
+    if (secondClick)
+        return;
 
     showRowInfo (row);
     loadRow (row, false);

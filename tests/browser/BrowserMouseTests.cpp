@@ -91,6 +91,28 @@ namespace
         EXPECT_EQ (processor.getRescueSnapshot().name, "Second");
     }
 
+    TEST_F (BrowserMouse, ADoubleClickOnTheStarBoxActsOnTheStarTwiceAndLoadsNothing)
+    {
+        const auto first = addPreset ("First");
+        K36_NEEDS_DESKTOP();
+
+        const auto h = access().presetList().getRowHeight();
+        const auto inStarBox = k36test::rowCentre (access().presetList(), 0, h / 2);
+        mouse->pause();
+        mouse->press (access().presetList(), inStarBox);
+        mouse->release (access().presetList(), inStarBox);
+        ASSERT_TRUE (access().isRowStarred (0));
+        mouse->press (access().presetList(), inStarBox);
+        mouse->release (access().presetList(), inStarBox);
+
+        EXPECT_FALSE (access().isRowStarred (0));
+        EXPECT_EQ (access().statusText(), "PRESET - \"First\" un-starred.");
+        EXPECT_TRUE (loadedPath().isEmpty());
+        EXPECT_TRUE (loads.empty());
+        EXPECT_TRUE (browser->isVisible());
+        (void) first;
+    }
+
     TEST_F (BrowserMouse, PressingARowToDragItLoadsNothingAndDragsASmallSeeThroughImage)
     {
         const auto first = addPreset ("First");
