@@ -18,18 +18,22 @@ namespace
 {
     using k36test::BrowserFixture;
 
-    // Every file below the bank root with its bytes.
-    std::map<juce::String, juce::MemoryBlock> bankContents (const juce::File& root)
+    using Bytes = std::vector<char>;
+
+    // Every file below the bank root with its bytes (folders end in "/" and hold none).
+    std::map<juce::String, Bytes> bankContents (const juce::File& root)
     {
-        std::map<juce::String, juce::MemoryBlock> contents;
+        std::map<juce::String, Bytes> contents;
 
         for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
         {
+            Bytes bytes;
             juce::MemoryBlock data;
-            if (! entry.isDirectory())
-                entry.getFile().loadFileAsData (data);
 
-            contents[entry.getFile().getRelativePathFrom (root) + (entry.isDirectory() ? "/" : "")] = data;
+            if (! entry.isDirectory() && entry.getFile().loadFileAsData (data) && data.getSize() > 0)
+                bytes.assign (static_cast<const char*> (data.getData()), static_cast<const char*> (data.getData()) + data.getSize());
+
+            contents[entry.getFile().getRelativePathFrom (root) + (entry.isDirectory() ? "/" : "")] = std::move (bytes);
         }
 
         return contents;
