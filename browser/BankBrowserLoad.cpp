@@ -5,18 +5,19 @@
 
 #include "presets/PresetFile.h"
 #include "presets/PresetNaming.h"
+#include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 
 namespace
 {
-    // The last row whose path equals the path ignoring case, or -1.
+    // The last row with exactly this path, or -1: names differing only in case are different files here.
     int lastRowWithPath (const juce::StringArray& rows, const juce::String& path)
     {
         if (path.isEmpty())
             return -1;
 
         for (int i = rows.size(); --i >= 0;)
-            if (rows[i].equalsIgnoreCase (path))
+            if (rows[i] == path)
                 return i;
 
         return -1;
@@ -39,7 +40,11 @@ void VLBankBrowser::loadRow (int row, bool closeAfter)
 
     loadedName = file.getFileNameWithoutExtension();
 
-    processor.takeRescueSnapshot();
+    // Loading the loaded preset again over its own unchanged sound keeps the
+    // rescue point on the sound before it.
+    if (! isLoadedUnchangedSound (file, preset))
+        processor.takeRescueSnapshot();
+
     processor.loadPreset (preset, loadedName);
     processor.setLoadedPreset (file, loadedName);
 
@@ -57,6 +62,40 @@ void VLBankBrowser::loadRow (int row, bool closeAfter)
 
     if (closeAfter)
         setShown (false);
+}
+
+bool VLBankBrowser::isLoadedUnchangedSound (const juce::File& file, const PresetData& preset) const
+{
+    if (processor.getLoadedPresetPath() != file.getFullPathName())
+        return false;
+
+    // What loadPreset would apply: a preset without a role plays on the whole pair.
+    auto values = preset.values;
+    values.emplace (ParamIDs::chanmode, 0.0f);
+
+    for (const auto& [id, stored] : values)
+    {
+        if (id == ParamIDs::inout)
+            continue;
+
+        auto* param = processor.apvts.getParameter (id);
+        auto* live = processor.apvts.getRawParameterValue (id);
+
+        if (param == nullptr || live == nullptr)
+            continue;
+
+        if (! (param->convertFrom0to1 (param->convertTo0to1 (stored)) == live->load()))
+            return false;
+    }
+
+    return preset.isolate == processor.isolateOn.load();
+}
+
+bool VLBankBrowser::isLoadedUnchangedRow (int row) const
+{
+    PresetData preset;
+    return juce::isPositiveAndBelow (row, rows.size()) && readPresetFile (juce::File (rows[row]), preset)
+        && isLoadedUnchangedSound (juce::File (rows[row]), preset);
 }
 
 void VLBankBrowser::rememberStepAnchors (int row)
@@ -159,7 +198,7 @@ void VLBankBrowser::revealLoadedPreset()
 
         for (int i = 0; i < folders.size(); ++i)
         {
-            if (folders[i].equalsIgnoreCase (parent))
+            if (folders[i] == parent)
             {
                 if (i != currentFolder)
                     showFolder (i);
@@ -180,7 +219,7 @@ bool VLBankBrowser::selectRowForPath (const juce::File& file)
 
     for (int i = 0; i < rows.size(); ++i)
     {
-        if (rows[i].equalsIgnoreCase (path))
+        if (rows[i] == path)
         {
             presetList.selectRow (i);
             foldersActive = false;

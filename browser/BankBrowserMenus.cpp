@@ -105,16 +105,21 @@ void VLBankBrowser::openPresetMenu (int row, const juce::MouseEvent& event)
     const auto path = hasRow ? rows[row] : juce::String();
     const auto revealFolder = inFolderView && folderPath.isNotEmpty() ? juce::File (folderPath) : getPresetBankRoot();
 
+    // The row component under the click may be gone when the result comes
+    // (a list rebuild deletes it): the tags menu is anchored on the list itself.
+    const auto clickInList = event.getEventRelativeTo (&presetList).getPosition();
+
     popupMenuAtMouse (event, page,
-                      [safe = juce::Component::SafePointer<VLBankBrowser> (this), path, revealFolder, hasRow, event] (int id)
+                      [safe = juce::Component::SafePointer<VLBankBrowser> (this), path, revealFolder, hasRow,
+                       clickInList] (int id)
                       {
                           if (auto* browser = safe.getComponent())
-                              browser->runPresetMenuItem (id, path, revealFolder, hasRow, event);
+                              browser->runPresetMenuItem (id, path, revealFolder, hasRow, clickInList);
                       });
 }
 
 void VLBankBrowser::runPresetMenuItem (int id, const juce::String& path, const juce::File& revealFolder, bool hasRow,
-                                       const juce::MouseEvent& event)
+                                       juce::Point<int> clickInList)
 {
     switch (id)
     {
@@ -124,7 +129,7 @@ void VLBankBrowser::runPresetMenuItem (int id, const juce::String& path, const j
                 // The lists may have changed while the menu was open.
                 for (int i = 0; i < rows.size(); ++i)
                 {
-                    if (rows[i].equalsIgnoreCase (path))
+                    if (rows[i] == path)
                     {
                         loadRow (i, true);
                         return;
@@ -140,7 +145,7 @@ void VLBankBrowser::runPresetMenuItem (int id, const juce::String& path, const j
         case renameId:          if (hasRow) renamePressed(); break;
         case detailsId:         if (hasRow) editDetailsPressed(); break;
         case deleteId:          if (hasRow) deletePressed(); break;
-        case tagsId:            if (hasRow) showTagsMenu (juce::File (path), event); break;
+        case tagsId:            if (hasRow) showTagsMenu (juce::File (path), presetList, clickInList); break;
         case startupDefaultId:  saveStartupDefault(); break;
 
         case revealId:

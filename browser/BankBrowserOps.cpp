@@ -27,10 +27,11 @@ void VLBankBrowser::applyOpResult (const BankOpResult& result)
 {
     if (result.loadedName)
     {
+        // Only the shown name changes: the sound and its A/B baseline stay as they are.
         loadedName = *result.loadedName;
 
-        if (onPresetLoaded)
-            onPresetLoaded (loadedName);
+        if (onLoadedName)
+            onLoadedName (loadedName);
     }
 
     if (result.closePanel)
@@ -70,8 +71,12 @@ void VLBankBrowser::newFolderPressed()
 
 void VLBankBrowser::renamePressed()
 {
-    if (const auto job = fileOps.renamePressed (currentSelection()))
+    const auto selection = currentSelection();
+
+    if (const auto job = fileOps.renamePressed (selection))
         openPanelJob (*job);
+    else if (selection.preset.getFullPathName().isNotEmpty())
+        resetInlinePanels();   // a refused preset rename leaves no other job's panel up
 }
 
 void VLBankBrowser::renameFolderPressed (const juce::String& folderPath)

@@ -443,11 +443,12 @@ void VLBankBrowser::confirmPanelJob()
 
             if (result.succeeded)
             {
-                if (view != folderView)
-                    refreshLists();
-
-                selectRowForPath (job.file);
+                recordOwnWrite();
                 showRowInfo (selectedPresetRow());
+
+                // The file keeps its path: the view is rebuilt in place, not re-read.
+                if (view != folderView)
+                    refreshViewLater();
             }
             break;
         }

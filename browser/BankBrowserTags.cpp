@@ -95,11 +95,11 @@ VLBankBrowser::TagsMenu VLBankBrowser::buildTagsMenu (const juce::File& preset) 
     return menu;
 }
 
-void VLBankBrowser::showTagsMenu (const juce::File& preset, const juce::MouseEvent& anchor)
+void VLBankBrowser::showTagsMenu (const juce::File& preset, juce::Component& anchor, juce::Point<int> pointInAnchor)
 {
     auto menu = buildTagsMenu (preset);
 
-    popupMenuAtMouse (anchor, menu.items,
+    popupMenuPage (anchor, pointInAnchor, menu.items,
                       [safe = juce::Component::SafePointer<VLBankBrowser> (this), preset, tagList = menu.tagList] (int id)
                       {
                           if (auto* browser = safe.getComponent())
@@ -164,6 +164,8 @@ void VLBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag
         setStatus ("PRESET - could not update that preset's tags.");
         return;
     }
+
+    recordOwnWrite();
 
     // The new file time is our own write, not a change on disk.
     if (processor.getLoadedPresetPath() == preset.getFullPathName())

@@ -303,12 +303,22 @@ void VLBankBrowser::refreshViewLater()
         if (browser == nullptr || browser->view == folderView)
             return;
 
+        // The row under the user's hand stays selected when the new view still lists it.
+        const auto keptPath = browser->selectedPresetPath();
+
         if (browser->view == favouritesView)
             browser->showFavourites();
         else
             browser->runSearch();
 
         browser->presetList.updateContent();
+
+        if (keptPath.isNotEmpty() && browser->rows.contains (keptPath))
+        {
+            browser->selectPresetRowWithPath (keptPath);
+            browser->showRowInfo (browser->selectedPresetRow());
+        }
+
         browser->folderList.repaint();
     });
 }
@@ -406,8 +416,15 @@ void VLBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
 {
     foldersActive = false;
 
+    // The second click of a double click on a row is the double click's own
+    // business; on the star box each click counts.
+    const auto secondClick = event.getNumberOfClicks() > 1;
+
     if (event.mods.isRightButtonDown())
     {
+        if (secondClick)
+            return;
+
         presetList.selectRow (row);
         openPresetMenu (row, event);
         showRowInfo (row);
@@ -420,13 +437,22 @@ void VLBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
         return;
     }
 
+    if (secondClick)
+        return;
+
     showRowInfo (row);
     loadRow (row, false);
 }
 
 void VLBankBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& event)
 {
-    if (! isStarHit (row, event))
+    if (isStarHit (row, event))
+        return;
+
+    // The first click of the double click has loaded the row already.
+    if (isLoadedUnchangedRow (row))
+        setShown (false);
+    else
         loadRow (row, true);
 }
 

@@ -590,9 +590,6 @@ BankOpResult BankFileOps::commitDetails (const BankPanelJob& job, const juce::St
         return result;
     }
 
-    // Search must not offer the old description or tags until the index has the new ones.
-    pending.markPendingPath (file.getFullPathName());
-
     // The new file time is this instance's own change, not one on disk.
     if (isLoadedPreset (file))
         rerecordLoadedPreset (file);
@@ -621,7 +618,6 @@ BankOpResult BankFileOps::saveStartupDefault()
     }
 
     processor.clearRescueSnapshot();
-    pending.markPendingPath (defaultFile.getFullPathName());
 
     if (isLoadedPreset (defaultFile))
         rerecordLoadedPreset (defaultFile);

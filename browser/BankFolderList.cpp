@@ -54,9 +54,16 @@ void VLBankBrowser::CatModel::paintListBoxItem (int row, juce::Graphics& g, int 
     {
         const auto searching = browser->view == searchView;
         g.setColour (searching ? p[42] : p[24]);
-        drawLabel (juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95"))
-                       + (searching ? "  Search (" + juce::String (browser->matchCount) + ")" : juce::String ("  Search (type above)")),
-                   left);
+
+        // Drawn, not typed: the fonts here have no magnifying glass.
+        const auto glyphSide = 0.6f * h;
+        const auto glyphBox = juce::Rectangle<float> ((float) left, 0.5f * (h - glyphSide), glyphSide, glyphSide);
+        g.strokePath (GlyphFitLAF::makeSearchGlyph (glyphBox),
+                      juce::PathStrokeType (juce::jmax (1.0f, 0.09f * h), juce::PathStrokeType::curved,
+                                            juce::PathStrokeType::rounded));
+
+        drawLabel (searching ? "  Search (" + juce::String (browser->matchCount) + ")" : juce::String ("  Search (type above)"),
+                   left + juce::roundToInt (glyphSide));
         return;
     }
 

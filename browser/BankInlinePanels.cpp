@@ -82,12 +82,11 @@ void VLBankBrowser::SavePanel::paint (juce::Graphics& g)
     g.setColour (p[62]);
     g.drawRoundedRectangle (bounds, 6.0f * s, 1.4f * s);
 
-    g.setColour (p[24]);
-    g.setFont (juce::Font (12.0f * s));
-    g.drawText (hintText,
-                juce::roundToInt (12.0f * s), getHeight() - juce::roundToInt (52.0f * s),
-                juce::jmax (0, getWidth() - 2 * juce::roundToInt (12.0f * s)), juce::roundToInt (16.0f * s),
-                juce::Justification::centredLeft, true);
+    // The hint's line, and the one above it when the hint needs a second line.
+    const auto hintArea = juce::Rectangle<int> (juce::roundToInt (12.0f * s), getHeight() - juce::roundToInt (68.0f * s),
+                                                juce::jmax (0, getWidth() - 2 * juce::roundToInt (12.0f * s)),
+                                                juce::roundToInt (32.0f * s));
+    drawWrappedText (g, hintText, juce::Font (12.0f * s), p[24], hintArea.toFloat(), juce::Justification::bottomLeft);
 
     if ((nameEditor.isReadOnly() || ! nameEditor.isEnabled()) && ! lockArea.isEmpty())
         paintPadlock (g);

@@ -9,8 +9,10 @@
 
 // The "K36 preset bank poll" thread: each start makes one pass over the bank
 // (buildBankIndex) and posts the result to the message thread. The owner
-// keeps it as a member and restarts it while the browser is shown; a result
-// still on its way when the thread object is destroyed is dropped.
+// keeps it through create() and lets go of it through release(); a pass that
+// is still running then finishes on its own (a single file read on a slow
+// bank may take long) and the thread object goes with it. A thread is never
+// killed: a killed thread takes the host process down here.
 class BankPollThread : public juce::Thread
 {
 public:
@@ -19,22 +21,24 @@ public:
     // bank folder delivers fingerprint 0 and no index.
     using ResultHandler = std::function<void (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int startGeneration)>;
 
-    // How long stopping waits for a pass before the framework kills the thread.
-    static constexpr int stopTimeoutMs = 4000;
-
     BankPollThread (const juce::File& bankRoot, ResultHandler onResult);
 
-    // Stops a running pass (waiting at most stopTimeoutMs); results already
-    // posted are dropped when they arrive.
+    // Waits for a running pass to end; an owner that cannot wait uses release().
     ~BankPollThread() override;
+
+    static std::shared_ptr<BankPollThread> create (const juce::File& bankRoot, ResultHandler onResult);
+
+    // Message thread. The handler is never called again; a running pass is
+    // asked to end and keeps the thread object alive until it has. Returns
+    // at once.
+    static void release (std::shared_ptr<BankPollThread>);
 
     // Starts one pass that reuses the entries of `previous` and reports
     // `generation` back. Message thread only; false, changing nothing, while
     // a pass still runs.
     bool startPass (BankIndex::Ptr previous, int generation);
 
-    // Asks a running pass to end and waits for it, at most stopTimeoutMs.
-    // True when no pass runs afterwards.
+    // Asks a running pass to end and waits until it has. True when no pass runs afterwards.
     bool stopPass();
 
 protected:
@@ -45,8 +49,8 @@ protected:
 private:
     void run() override;
 
-    // Lives exactly as long as this object; posted results reach the handler
-    // only through a weak pointer to it.
+    // Posted results reach the handler only through a weak pointer to it,
+    // and release() empties it, so a late result finds no receiver.
     struct Delivery
     {
         ResultHandler onResult;
@@ -56,6 +60,12 @@ private:
     const std::shared_ptr<Delivery> delivery;
     BankIndex::Ptr previousIndex;   // handed over before the start; the pass takes it
     int startGeneration = 0;
+
+    // A released thread's own last reference while its pass runs; the pass
+    // hands it to the message thread when it ends.
+    juce::CriticalSection keepAliveLock;
+    std::shared_ptr<BankPollThread> keepAlive;
+    bool passEnded = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BankPollThread)
 };

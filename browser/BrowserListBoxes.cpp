@@ -33,6 +33,35 @@ bool BrowserListBox::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+juce::ScaledImage BrowserListBox::createSnapshotOfRows (const juce::SparseSet<int>& rowsToDrag, int& x, int& y)
+{
+    const auto rows = juce::ListBox::createSnapshotOfRows (rowsToDrag, x, y);
+    const auto& full = rows.getImage();
+    const auto scale = (float) rows.getScale();
+
+    // The first dragged row's left part: its star and the start of its name.
+    const auto width = juce::jmin (full.getWidth(), juce::roundToInt ((float) maxDragImageWidth * scale));
+    const auto height = juce::jmin (full.getHeight(), juce::roundToInt ((float) getRowHeight() * scale));
+
+    if (width <= 0 || height <= 0)
+        return rows;
+
+    // The framework keeps the pointer inside the drag image, so the image has
+    // an empty corner for the pointer and shows the row below and right of it.
+    const auto pad = juce::roundToInt ((float) dragImagePointerGap * scale);
+    juce::Image image (juce::Image::ARGB, pad + width, pad + height, true);
+    {
+        juce::Graphics g (image);
+        g.setOpacity (dragImageOpacity);
+        g.drawImage (full, pad, pad, width, height, 0, 0, width, height);
+    }
+
+    const auto pointer = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).toInt();
+    x = pointer.x - dragImagePointerGap / 2;
+    y = pointer.y - dragImagePointerGap / 2;
+    return juce::ScaledImage (image, rows.getScale());
+}
+
 //==============================================================================
 bool CatListBox::isInterestedInDragSource (const SourceDetails& details)
 {

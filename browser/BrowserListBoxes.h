@@ -15,6 +15,14 @@ public:
     std::function<void (int row)> onRowChanged;
 
     bool keyPressed (const juce::KeyPress&) override;
+
+    // A dragged row is shown as a small, see-through piece of the row beside
+    // the pointer, so the folder row under the pointer stays in view.
+    juce::ScaledImage createSnapshotOfRows (const juce::SparseSet<int>& rows, int& x, int& y) override;
+
+    static constexpr int maxDragImageWidth = 160;
+    static constexpr int dragImagePointerGap = 14;   // the empty corner the pointer sits in
+    static constexpr float dragImageOpacity = 0.6f;
 };
 
 // The folder list: also the target that presets and folders are dropped on.

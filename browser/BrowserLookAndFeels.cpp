@@ -106,6 +106,21 @@ juce::Path GlyphFitLAF::makeStar (juce::Rectangle<float> box)
     return star;
 }
 
+juce::Path GlyphFitLAF::makeSearchGlyph (juce::Rectangle<float> box)
+{
+    const auto side = juce::jmin (box.getWidth(), box.getHeight());
+    const auto square = box.withSizeKeepingCentre (side, side);
+    const auto radius = 0.3f * side;
+    const auto centre = square.getTopLeft() + juce::Point<float> (0.4f * side, 0.4f * side);
+    const auto rimOffset = radius * juce::MathConstants<float>::sqrt2 * 0.5f;
+
+    juce::Path glyph;
+    glyph.addEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+    glyph.startNewSubPath (centre.x + rimOffset, centre.y + rimOffset);
+    glyph.lineTo (square.getRight() - 0.05f * side, square.getBottom() - 0.05f * side);
+    return glyph;
+}
+
 void GlyphFitLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId

@@ -33,4 +33,8 @@ public:
 
     // The star filling a box: ten points, the inner ones at 0.42 of the outer radius.
     static juce::Path makeStar (juce::Rectangle<float> box);
+
+    // A magnifying glass filling a box, as an outline to stroke: the lens in
+    // the upper left, the handle to the lower right corner.
+    static juce::Path makeSearchGlyph (juce::Rectangle<float> box);
 };

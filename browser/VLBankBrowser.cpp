@@ -7,16 +7,18 @@
 
 VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     : processor (processorToUse),
-      pollThread (getPresetBankRoot(), [this] (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration)
+      pollThread (FingerprintThread::create (getPresetBankRoot(), [this] (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration)
                                        {
                                            onIndexReady (fingerprint, std::move (newIndex), passGeneration);
-                                       })
+                                       }))
 {
     const auto& p = UiPalette::get();
 
     setLookAndFeel (&browserLaf);
     folderList.setModel (&catModel);
     presetList.setModel (this);
+    // A row acts on mouse-up, so pressing a row to drag it never loads it.
+    presetList.setRowSelectedOnMouseDown (false);
 
     const auto keyHandler = [this] (juce::Component* source)
     {
@@ -84,6 +86,10 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     countLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (countLabel);
 
+    // Above the lists, which a long help text grows over; below the panels.
+    helpStrip.text = [this] { return stripText(); };
+    addAndMakeVisible (helpStrip);
+
     styleSavePanel();
     addChildComponent (savePanel);
     addChildComponent (warningPanel);
@@ -103,7 +109,8 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
 
 VLBankBrowser::~VLBankBrowser()
 {
-    pollThread.stopPass();
+    // A pass still reading finishes on its own; its result is dropped.
+    FingerprintThread::release (std::move (pollThread));
     folderList.setModel (nullptr);
     presetList.setModel (nullptr);
     starButton.setLookAndFeel (nullptr);
@@ -216,8 +223,8 @@ void VLBankBrowser::favouritesTick()
 
 void VLBankBrowser::startPollPass()
 {
-    if (! pollThread.isThreadRunning())
-        pollThread.startPass (index, pending.getGeneration());
+    if (! pollThread->isThreadRunning())
+        pollThread->startPass (index, pending.getGeneration());
 }
 
 void VLBankBrowser::onIndexReady (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration)
@@ -251,6 +258,11 @@ void VLBankBrowser::onIndexReady (juce::uint64 fingerprint, BankIndex::Ptr newIn
         refreshLists();
         setStatus ("PRESET - the bank changed on disk; the list has been re-read.");
     }
+}
+
+void VLBankBrowser::recordOwnWrite()
+{
+    lastFingerprint = computeBankFingerprint (getPresetBankRoot());
 }
 
 void VLBankBrowser::markPendingPath (const juce::String& path)     { pending.markPendingPath (path); }
@@ -302,6 +314,10 @@ void VLBankBrowser::resized()
 
     area.removeFromBottom (scaled (6) + scaled (38) + scaled (6));   // the strip and its gaps
 
+    const auto strip = stripBounds();
+    helpStrip.setScale (s);
+    helpStrip.setBounds (strip.withTop (area.getY()));
+
     folderList.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), scaled (190))));
     area.removeFromLeft (scaled (8));
     presetList.setBounds (area);
@@ -329,11 +345,4 @@ void VLBankBrowser::paint (juce::Graphics& g)
     g.setColour (p[62]);
     g.drawRoundedRectangle (bounds, 8.0f * s, 1.4f * s);
 
-    const auto strip = stripBounds();
-    g.setColour (p[8]);
-    g.fillRoundedRectangle (strip.toFloat(), 4.0f * s);
-
-    g.setColour (p[27]);
-    g.setFont (11.5f * s);
-    g.drawFittedText (stripText(), strip.reduced (scaled (10), scaled (4)), juce::Justification::topLeft, 2);
 }

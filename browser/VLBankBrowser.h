@@ -4,6 +4,7 @@
 #include "browser/BankIndex.h"
 #include "browser/BankPendingChanges.h"
 #include "browser/BankPollThread.h"
+#include "browser/BrowserHelpStrip.h"
 #include "browser/BrowserListBoxes.h"
 #include "browser/BrowserLookAndFeels.h"
 #include "browser/BrowserText.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -183,6 +185,9 @@ private:
     void favouritesTick();
     void startPollPass();
     void onIndexReady (juce::uint64 fingerprint, BankIndex::Ptr newIndex, int passGeneration);
+    // After a write of this browser's own that no list rebuild follows: the
+    // bank as it is now is no change on disk.
+    void recordOwnWrite();
     void markPendingPath (const juce::String& path);
     void markPendingFolder (const juce::String& path);
     bool isPending (const juce::String& path) const;
@@ -227,7 +232,7 @@ private:
     // Tags (BankBrowserTags.cpp)
     std::vector<BankTagCount> collectBankTags() const;
     TagsMenu buildTagsMenu (const juce::File& preset) const;
-    void showTagsMenu (const juce::File& preset, const juce::MouseEvent& anchor);
+    void showTagsMenu (const juce::File& preset, juce::Component& anchor, juce::Point<int> pointInAnchor);
     void onTagsMenuResult (const juce::File& preset, const juce::StringArray& tagList, int id);
     void toggleTag (const juce::File& preset, const juce::String& tag);
 
@@ -277,6 +282,9 @@ private:
     //==============================================================================
     // Loading, stepping and moving (BankBrowserLoad.cpp)
     void loadRow (int row, bool closeAfter);
+    // The file is the loaded preset and the live sound is what loading it gives.
+    bool isLoadedUnchangedSound (const juce::File&, const PresetData&) const;
+    bool isLoadedUnchangedRow (int row) const;
     void rememberStepAnchors (int row);
     juce::String currentViewKey() const;
     void revealLoadedPreset();
@@ -288,7 +296,7 @@ private:
     // Context menus and keys (BankBrowserMenus.cpp)
     void openPresetMenu (int row, const juce::MouseEvent&);
     void runPresetMenuItem (int id, const juce::String& path, const juce::File& revealFolder, bool hasRow,
-                            const juce::MouseEvent&);
+                            juce::Point<int> clickInList);
     void openFolderMenu (int row, const juce::MouseEvent&);
     void openTagsForSelection();
     void popupMenuAtMouse (const juce::MouseEvent&, const std::vector<MenuItem>& page, std::function<void (int)> onResult);
@@ -342,6 +350,7 @@ private:
     GlyphFitLAF starLaf;
     juce::TextButton starButton { browserText::blackStar() };
     juce::Label countLabel;
+    BrowserHelpStrip helpStrip;
     bool starredOnly = false;
     int matchCount = 0;
 
@@ -358,7 +367,7 @@ private:
     // The framework's millisecond counter; tests set their own clock.
     std::function<juce::uint32()> millisecondCounter { [] { return juce::Time::getMillisecondCounter(); } };
 
-    FingerprintThread pollThread;
+    std::shared_ptr<FingerprintThread> pollThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VLBankBrowser)
 };

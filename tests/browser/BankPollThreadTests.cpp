@@ -2,6 +2,7 @@
 #include "browser/BankPollThread.h"
 #include "presets/SearchFolding.h"
 #include "tests/browser/BankTestHelpers.h"
+#include "tests/browser/SlowReadPollThread.h"
 #include "tests/common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST (BankPollThread, StopsMidPassOnALargeBankWithinTheLimit)
     ASSERT_TRUE (thread.startPass (nullptr, 0));
     ASSERT_TRUE (thread.waitUntilHeld());
 
-    EXPECT_TRUE (thread.stopPass()) << "the framework had to kill the thread";
+    EXPECT_TRUE (thread.stopPass());
     EXPECT_FALSE (thread.isThreadRunning());
     EXPECT_EQ (thread.checks.load(), gateAt) << "the pass went on after the stop request";
 
@@ -228,4 +229,25 @@ TEST (BankPollThread, PendingPathsStayHiddenUntilAPassStartedAfterTheChangeArriv
 
     EXPECT_FALSE (pending.hasPending());
     EXPECT_EQ (visibleMatches (*fresh.index, pending, "lead"), juce::StringArray { "New Lead" });
+}
+
+TEST (BankPollThread, AReleasedThreadFinishesItsSlowReadOnItsOwnAndDeliversNothing)
+{
+    TestBank bank;
+    bank.addPreset ("Warm");
+    auto gate = std::make_shared<k36test::SlowReadPollThread::Gate>();
+    int deliveries = 0;
+    auto thread = std::make_shared<k36test::SlowReadPollThread> (bank.root(), gate,
+                                                        [&deliveries] (juce::uint64, BankIndex::Ptr, int) { ++deliveries; });
+    ASSERT_TRUE (thread->startPass (nullptr, 1));
+    ASSERT_TRUE (gate->inRead.wait (20000));
+
+    // The owner goes while the read still hangs: it neither waits nor kills.
+    BankPollThread::release (std::move (thread));
+    EXPECT_FALSE (gate->destroyed);
+
+    gate->letGo.signal();
+    EXPECT_TRUE (k36test::runMessagesUntil ([&] { return gate->destroyed.load(); }));
+    ASSERT_TRUE (k36test::runPostedMessages());
+    EXPECT_EQ (deliveries, 0);
 }

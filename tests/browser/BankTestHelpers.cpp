@@ -2,6 +2,7 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
 #include "processor/PresetData.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -83,5 +84,18 @@ namespace k36test
         auto reached = std::make_shared<bool> (false);
         juce::MessageManager::callAsync ([reached] { *reached = true; });
         return runMessagesUntil ([reached] { return *reached; });
+    }
+
+    void keepPicture (const juce::Image& image, const juce::String& fileName)
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("K36_SNAPSHOT_DIR", {});
+        const auto folder = dir.isNotEmpty() ? juce::File (dir) : testHome().getChildFile ("pictures");
+        ASSERT_TRUE (folder.createDirectory().wasOk()) << folder.getFullPathName();
+
+        const auto target = folder.getChildFile (fileName);
+        target.deleteFile();
+        juce::FileOutputStream out { target };
+        ASSERT_TRUE (out.openedOk()) << target.getFullPathName();
+        juce::PNGImageFormat().writeImageToStream (image, out);
     }
 }

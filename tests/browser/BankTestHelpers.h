@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 
@@ -41,4 +42,8 @@ namespace k36test
 
     // Runs every message posted so far: a marker posted now runs after them.
     bool runPostedMessages();
+
+    // Keeps a painted picture for a person to look at, as a PNG in
+    // $K36_SNAPSHOT_DIR when that is set, else in the test's own HOME.
+    void keepPicture (const juce::Image&, const juce::String& fileName);
 }

@@ -64,15 +64,6 @@ namespace
         std::unique_ptr<PluginEditor> editor;
     };
 
-    // For a person to look at: the test does not read it back.
-    void writePng (const juce::Image& image, const juce::String& path)
-    {
-        juce::File (path).deleteFile();
-        juce::FileOutputStream out { juce::File (path) };
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-
     TEST_F (BrowserMenus, ThePresetMenuOfARowAndOfTheEmptyList)
     {
         addFolder ("Keys");
@@ -379,8 +370,13 @@ namespace
         EXPECT_EQ (panel.okButton.getBounds(), juce::Rectangle<int> (280, 242, 90, 24));
 
         const auto saveImage = k36test::paintToImage (panel);
-        writePng (saveImage, "/tmp/k36-save-panel.png");
+        k36test::keepPicture (saveImage, "save-panel.png");
         EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (saveImage, 6, 150), p[3]));
+
+        // SAVE keeps the name: the padlock stands beside the name field.
+        ASSERT_TRUE (panel.nameEditor.isReadOnly());
+        const auto lockBody = juce::Point<int> (panel.lockArea.getCentreX(), panel.lockArea.getCentreY() + 2);
+        EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (saveImage, lockBody.x, lockBody.y), p[24], 30));
 
         auto& warning = access().warningPanel();
         access().showWarning ("Delete the folder \"Keys\" and the 12 presets in it? They go to the Trash.", {});
@@ -388,9 +384,20 @@ namespace
         EXPECT_EQ (warning.cancelButton.getBounds(), juce::Rectangle<int> (470, 111, 90, 24));
 
         const auto warningImage = k36test::paintToImage (warning);
-        writePng (warningImage, "/tmp/k36-warning-panel.png");
+        k36test::keepPicture (warningImage, "warning-panel.png");
         EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (warningImage, 8, 140), p[3]));
 
-        writePng (k36test::paintToImage (*browser), "/tmp/k36-browser-warning.png");
+        // The question in its text colour, at the top of the panel.
+        bool hasText = false;
+        for (int y = 12; y < 40 && ! hasText; ++y)
+            for (int x = 16; x < warning.getWidth() - 16 && ! hasText; ++x)
+                hasText = k36test::coloursClose (k36test::pixelAt (warningImage, x, y), p[23], 40);
+        EXPECT_TRUE (hasText);
+
+        // Over the browser, the warning hides the save panel it replaced.
+        const auto browserImage = k36test::paintToImage (*browser);
+        k36test::keepPicture (browserImage, "browser-with-warning.png");
+        EXPECT_FALSE (panel.isVisible());
+        EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (browserImage, warning.getX() + 8, warning.getY() + 30), p[3]));
     }
 }

@@ -94,7 +94,23 @@ public:
     bool key (const juce::KeyPress& k, juce::Component* source) { return b.handleBrowserKey (k, source); }
     void showWarning (const juce::String& text, std::function<void()> action) { b.showWarning (text, std::move (action)); }
 
-    bool pollRunning() const                        { return b.pollThread.isThreadRunning(); }
+    bool pollRunning() const                        { return b.pollThread->isThreadRunning(); }
+    // Puts another poll thread in place, delivering to this browser as its own does.
+    template <typename ThreadType, typename... Args>
+    std::shared_ptr<ThreadType> usePollThread (Args&&... args)
+    {
+        auto thread = std::make_shared<ThreadType> (std::forward<Args> (args)...,
+                                                    [&browser = b] (juce::uint64 fingerprint, BankIndex::Ptr index, int generation)
+                                                    { browser.onIndexReady (fingerprint, std::move (index), generation); });
+        BankPollThread::release (std::exchange (b.pollThread, thread));
+        return thread;
+    }
+
+    void editDetailsPressed()                       { b.editDetailsPressed(); }
+    void saveStartupDefault()                       { b.saveStartupDefault(); }
+    void stepPreset (int direction)                 { b.stepPreset (direction); }
+    BrowserHelpStrip& helpStrip()                   { return b.helpStrip; }
+    void setHoverText (const juce::String& text)    { b.hoverText = text; b.repaint(); }
 
 private:
     VLBankBrowser& b;

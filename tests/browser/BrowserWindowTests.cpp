@@ -3,10 +3,12 @@
 
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/BankTestHelpers.h"
+#include "tests/browser/SlowReadPollThread.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include "editor/UiPalette.h"
 #include "presets/Favourites.h"
+#include "presets/PresetBank.h"
 
 #include <thread>
 
@@ -17,15 +19,6 @@ namespace
     class BrowserWindow : public BrowserFixture
     {
     protected:
-        // For a person to look at: the test does not read it back.
-        static void writePng (const juce::Image& image, const juce::String& path)
-        {
-            juce::File (path).deleteFile();
-            juce::FileOutputStream out { juce::File (path) };
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
-
         // Waits until no pass runs, so every result it made is posted.
         void waitForPassToEnd()
         {
@@ -212,15 +205,72 @@ namespace
 
         const auto image = k36test::paintToImage (*browser);
         ASSERT_TRUE (image.isValid());
-        writePng (image, "/tmp/k36-browser.png");
+        k36test::keepPicture (image, "browser-folder-view.png");
 
         const auto& p = UiPalette::get();
         EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (image, 30, 320), p[8]));   // the strip
         EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (image, 5, 200), p[4]));    // the frame
 
-        // The Search view names each row's folder on the right.
+        // The selected preset row is lit to its right end, the root folder row too.
+        const auto lit = p[5].overlaidWith (p[46]);
+        auto& presets = access().presetList();
+        const auto selectedRow = browser->getLocalArea (&presets, presets.getRowPosition (1, true));
+        EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (image, selectedRow.getRight() - 20, selectedRow.getCentreY()), lit));
+        auto& folders = access().folderList();
+        const auto rootRow = browser->getLocalArea (&folders, folders.getRowPosition (2, true));
+        EXPECT_TRUE (k36test::coloursClose (k36test::pixelAt (image, rootRow.getRight() - 20, rootRow.getCentreY()), lit));
+
+        // The strip shows the selected preset's description in its text colour.
+        ASSERT_FALSE (access().infoText().isEmpty());
+        bool stripHasText = false;
+        for (int y = 294; y < 324 && ! stripHasText; ++y)
+            for (int x = 20; x < 400 && ! stripHasText; ++x)
+                stripHasText = k36test::coloursClose (k36test::pixelAt (image, x, y), p[27], 40);
+        EXPECT_TRUE (stripHasText);
+
+        // The Search view: its folder row's glyph and text lit, and each row's folder named on the right.
         indexBank();
         search ("s");
-        writePng (k36test::paintToImage (*browser), "/tmp/k36-browser-search.png");
+        ASSERT_EQ (access().view(), 2);
+        const auto searchImage = k36test::paintToImage (*browser);
+        k36test::keepPicture (searchImage, "browser-search-view.png");
+
+        const auto searchRow = browser->getLocalArea (&folders, folders.getRowPosition (1, true));
+        bool searchRowLit = false;
+        for (int y = searchRow.getY() + 2; y < searchRow.getBottom() - 2 && ! searchRowLit; ++y)
+            for (int x = searchRow.getX(); x < searchRow.getX() + 40 && ! searchRowLit; ++x)
+                searchRowLit = k36test::coloursClose (k36test::pixelAt (searchImage, x, y), p[42], 40);
+        EXPECT_TRUE (searchRowLit) << "the Search row is not drawn in its lit colour";
+
+        const auto subRow = access().rows().indexOf (root.getChildFile ("Bass/Sub.K36Preset").getFullPathName());
+        ASSERT_GE (subRow, 0);
+        const auto subArea = browser->getLocalArea (&presets, presets.getRowPosition (subRow, true));
+        bool folderNamed = false;
+        for (int y = subArea.getY() + 2; y < subArea.getBottom() - 2 && ! folderNamed; ++y)
+            for (int x = subArea.getRight() - 60; x < subArea.getRight() - 4 && ! folderNamed; ++x)
+                folderNamed = k36test::coloursClose (k36test::pixelAt (searchImage, x, y), p[24], 40);
+        EXPECT_TRUE (folderNamed) << "no folder text at the right end of the row";
+    }
+}
+
+namespace
+{
+    TEST_F (BrowserWindow, ClosingDuringASlowReadLeavesThePassToFinishAlone)
+    {
+        addPreset ("Warm");
+        makeBrowser();
+        auto gate = std::make_shared<k36test::SlowReadPollThread::Gate>();
+        access().usePollThread<k36test::SlowReadPollThread> (getPresetBankRoot(), gate);
+        browser->setSize (VLBankBrowser::designWidth, 368);
+        browser->setShown (true);
+        ASSERT_TRUE (gate->inRead.wait (20000));
+
+        testAccess.reset();
+        browser.reset();   // returns while the read still hangs
+        EXPECT_FALSE (gate->destroyed);
+
+        gate->letGo.signal();
+        EXPECT_TRUE (k36test::runMessagesUntil ([&] { return gate->destroyed.load(); }));
+        EXPECT_TRUE (k36test::runPostedMessages());
     }
 }

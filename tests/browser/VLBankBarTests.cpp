@@ -195,7 +195,6 @@ TEST_F (BankBar, TheCheckRunsOnTheTimer)
     EXPECT_TRUE (runMessagesUntil ([this] { return bar.isFileMissing(); }));
 }
 
-// Set K36_BAR_PNG to a file name to look at the bar.
 TEST_F (BankBar, PaintsIntoAnImage)
 {
     bar.setPresetName ("Warm Tube Bass with a name that is far too long to fit");
@@ -206,11 +205,7 @@ TEST_F (BankBar, PaintsIntoAnImage)
     EXPECT_TRUE (coloursClose (pixelAt (image, 200, 3), UiPalette::get()[8]));
     EXPECT_TRUE (coloursClose (pixelAt (image, 20, 21), UiPalette::get()[28]));   // the left arrow's triangle
 
-    if (const auto target = juce::SystemStats::getEnvironmentVariable ("K36_BAR_PNG", {}); target.isNotEmpty())
-    {
-        juce::FileOutputStream out { juce::File (target) };
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    // The modified dot: 6u wide, 6u inside the name box (u = 2 here), centred vertically.
+    EXPECT_TRUE (coloursClose (pixelAt (image, 44 + 12 + 6, 21), UiPalette::get()[42]));
+    k36test::keepPicture (image, "preset-bar.png");
 }
