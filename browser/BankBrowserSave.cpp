@@ -12,6 +12,7 @@
 #include "presets/PresetRoles.h"
 #include "presets/PresetSavePlan.h"
 #include "presets/PresetTags.h"
+#include "presets/PresetWriteFailure.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -36,6 +37,13 @@ namespace
             return juce::String (" (role ") + roleName (preset.role) + ")";
 
         return " (tone preset)";
+    }
+
+    // A failed write says why when the reason can be found.
+    juce::String withReason (const juce::String& message, const juce::File& target)
+    {
+        const auto reason = describePresetWriteFailure (target);
+        return reason.isEmpty() ? message : message + " " + reason;
     }
 }
 
@@ -320,7 +328,7 @@ void VLBankBrowser::commitSave (const juce::String& name, const juce::String& de
     {
         if (! writePresetFile (plan.renameFrom, preset))
         {
-            setStatus ("PRESET - could not write that file. Nothing was changed.");
+            setStatus (withReason ("PRESET - could not write that file. Nothing was changed.", plan.renameFrom));
             return;
         }
 
@@ -346,7 +354,7 @@ void VLBankBrowser::commitSave (const juce::String& name, const juce::String& de
     }
     else if (! writePresetFile (plan.target, preset))
     {
-        setStatus ("PRESET - could not write that file.");
+        setStatus (withReason ("PRESET - could not write that file.", plan.target));
         return;
     }
 

@@ -212,9 +212,10 @@ BankOpResult BankFileOps::deletePreset (const juce::File& preset)
         return result;
     }
 
-    if (! movePresetToTrash (preset))
+    juce::String problem;
+    if (! movePresetToTrash (preset, problem))
     {
-        report ("PRESET - could not move that preset to the Trash (permissions?). It was NOT deleted.");
+        report ("PRESET - could not move that preset to the Trash (" + problem + "). It was NOT deleted.");
         return result;
     }
 
@@ -264,9 +265,10 @@ BankOpResult BankFileOps::deleteFolder (const juce::File& folder)
         return result;
     }
 
-    if (! movePresetToTrash (folder))
+    juce::String problem;
+    if (! movePresetToTrash (folder, problem))
     {
-        report ("PRESET - could not move that folder to the Trash.");
+        report ("PRESET - could not move that folder to the Trash (" + problem + ").");
         return result;
     }
 

@@ -67,6 +67,9 @@ void PluginEditor::tick()
 
     updateHoverHelp();
 
+    if (processor.midiMap.takeSaveFailureReport())
+        showMessage (k36p::MidiMap::saveFailedMessage, messageHoldMs);
+
     if (const auto generation = (juce::uint32) processor.stateGeneration.load(); generation != lastStateGeneration)
     {
         lastStateGeneration = generation;

@@ -119,10 +119,12 @@ namespace k36e
         smoothing = 1.0 - std::exp (-(hop / sampleRate) / smoothingSeconds);
         rampLength = static_cast<int32_t> (0.5 * sampleRate);
 
-        for (auto& half : curve)
-            std::fill (std::begin (half), std::end (half), 1.0);
+        for (auto& each : curve)
+            std::fill (std::begin (each), std::end (each), 1.0);
 
-        activeCurve.store (0);
+        readerCurve = 0;
+        sharedCurve.store (1);
+        writerCurve = 2;
         writePos = hopCounter = filled = 0;
         std::fill (std::begin (bandEnergy), std::end (bandEnergy), flatBandEnergy);
         haveFirstFrame = false;
@@ -279,7 +281,7 @@ namespace k36e
         if (! ready)
             return;
 
-        const auto& active = curve[activeCurve.load (std::memory_order_acquire)];
+        const double* active = takeNewestCurve();
         auto weighted = 0.0, plain = 0.0;
 
         for (int b = 0; b < bandCount; ++b)

@@ -11,8 +11,8 @@ namespace k36e
         The dry input's spectrum is measured in 48 logarithmic bands by a
         short-time FFT whose stages are spread over the audio callbacks, the
         bands are weighted by the K-weighting of ITU-R BS.1770 and combined with
-        the circuit's power response per band (written by the processor into the
-        idle half of a double-buffered curve) and with the two trims. The gain,
+        the circuit's power response per band (written by the processor into a
+        triple-buffered curve) and with the two trims. The gain,
         limited to +-36 dB, moves to each new value in a 0.5 s linear ramp that
         the processor advances per output sample.
 
@@ -51,9 +51,14 @@ namespace k36e
             return currentGain;
         }
 
-        /** The curve half the processor may fill; publishCurve then makes it active. */
-        double* idleCurve() noexcept     { return curve[1 - activeCurve.load (std::memory_order_acquire)]; }
-        void publishCurve() noexcept     { activeCurve.store (1 - activeCurve.load (std::memory_order_relaxed), std::memory_order_release); }
+        /** The curve the writer may fill; publishCurve then hands it to updateGain.
+            One writer at a time (the processor holds its analysis lock), one
+            reader (updateGain); neither waits for the other. */
+        double* idleCurve() noexcept     { return curve[writerCurve]; }
+        void publishCurve() noexcept
+        {
+            writerCurve = sharedCurve.exchange (writerCurve | freshCurveBit, std::memory_order_acq_rel) & curveIndexMask;
+        }
 
         /** The K-weighting power gain at a frequency (the 48 kHz filters of BS.1770). */
         static double kWeightingPower (double hz) noexcept;
@@ -71,8 +76,25 @@ namespace k36e
         double bandCentres[bandCount] {};
         double kWeights[bandCount] {};
         double bandEnergy[bandCount] {};
-        double curve[2][bandCount] {};
-        std::atomic<int32_t> activeCurve { 0 };
+        // Three curves change hands by exchange: the reader's, the writer's,
+        // and the one in between, which carries a flag while it is newer than
+        // the reader's. So the writer never fills a curve the reader may still
+        // be summing, however the two threads interleave.
+        static constexpr int32_t curveIndexMask = 3;
+        static constexpr int32_t freshCurveBit = 4;
+        double curve[3][bandCount] {};
+        int32_t readerCurve = 0;
+        int32_t writerCurve = 2;
+        std::atomic<int32_t> sharedCurve { 1 };
+
+        /** The newest published curve, taken over by the reader. */
+        const double* takeNewestCurve() noexcept
+        {
+            if ((sharedCurve.load (std::memory_order_relaxed) & freshCurveBit) != 0)
+                readerCurve = sharedCurve.exchange (readerCurve, std::memory_order_acq_rel) & curveIndexMask;
+
+            return curve[readerCurve];
+        }
 
         std::vector<int16_t> binToBand;
         std::vector<uint32_t> bitReverse;

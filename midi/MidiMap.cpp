@@ -265,10 +265,20 @@ namespace k36p
             return false;
 
         if (saveToFile (getCurrentMidiMapFile()))
+        {
+            lastSaveFailed = false;
             return true;
+        }
 
         // Keep the change pending rather than lose it: the next timer tick retries.
         dirty.store (true);
+
+        if (! lastSaveFailed)
+        {
+            lastSaveFailed = true;
+            saveFailureToReport.store (true);
+        }
+
         return false;
     }
 

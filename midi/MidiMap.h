@@ -71,8 +71,15 @@ namespace k36p
 
         // Writes the Current mapping when the table changed since the last write.
         // A failed write leaves the map dirty, so the next call tries again.
+        // Message thread only.
         bool saveCurrentIfDirty();
         bool saveAsDefault() const;
+
+        // True once for each run of failed Current writes, for the editor's
+        // status line; the retries that follow are not reported again.
+        bool takeSaveFailureReport() noexcept                   { return saveFailureToReport.exchange (false); }
+        static constexpr const char* saveFailedMessage =
+            "MIDI - could not save the MIDI mappings. They still work here, and are saved as soon as the file can be written.";
 
         //==============================================================================
         // The editor's MIDI LEARN switch; the audio thread never reads it.
@@ -91,6 +98,8 @@ namespace k36p
         juce::StringArray paramIds;
         std::array<std::atomic<int>, numControllers> ccToParam;
         std::atomic<bool> dirty { false };
+        bool lastSaveFailed = false;
+        std::atomic<bool> saveFailureToReport { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMap)
     };

@@ -22,9 +22,21 @@ bool renamePresetFile (const juce::File& from, const juce::File& to)
     return platform::renameNoReplace (from, to);
 }
 
+bool movePresetToTrash (const juce::File& presetOrFolder, juce::String& problem)
+{
+    if (! isInsidePresetBank (presetOrFolder))
+    {
+        problem = "it is not inside the preset bank";
+        return false;
+    }
+
+    return platform::moveToTrash (presetOrFolder, problem);
+}
+
 bool movePresetToTrash (const juce::File& presetOrFolder)
 {
-    return isInsidePresetBank (presetOrFolder) && platform::moveToTrash (presetOrFolder);
+    juce::String problem;
+    return movePresetToTrash (presetOrFolder, problem);
 }
 
 void countFolderContents (const juce::File& folder, int& presets, int& others)

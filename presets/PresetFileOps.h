@@ -8,8 +8,10 @@
 // Identical paths succeed without touching the disk.
 bool renamePresetFile (const juce::File& from, const juce::File& to);
 
-// Moves a preset or a folder of the bank to the user's trash, from where it
-// can be put back. Refuses anything outside the bank and the bank root.
+// Moves a preset or a folder of the bank to the trash, from where it can be
+// put back. Refuses anything outside the bank and the bank root; a refusal
+// says why in problem, in a few lower-case words.
+bool movePresetToTrash (const juce::File& presetOrFolder, juce::String& problem);
 bool movePresetToTrash (const juce::File& presetOrFolder);
 
 // Counts the files below a folder, recursively, hidden ones and links to

@@ -21,6 +21,13 @@ namespace
         return std::pow (10.0, (double) db / 20.0);
     }
 
+    // A trim target that is not a number would poison its smoother for good.
+    void setTrimTarget (double& target, double gain) noexcept
+    {
+        if (std::isfinite (gain))
+            target = gain;
+    }
+
     // A fade copy plays on at the settings it had when it was taken.
     void startFadeCopy (k36e::K36Engine& copy, const k36e::K36Engine& engine, int& counter, int length) noexcept
     {
@@ -95,8 +102,8 @@ void PluginProcessor::updateCircuit (bool snap) noexcept
 
     lastApplied = p;
 
-    inputTrimTarget = (mask & auditionInput) != 0 ? 1.0 : decibelsToGain (inputDbMirror.load());
-    outputTrimTarget = (mask & auditionOutput) != 0 ? 1.0 : decibelsToGain (outputDbMirror.load());
+    setTrimTarget (inputTrimTarget, (mask & auditionInput) != 0 ? 1.0 : decibelsToGain (inputDbMirror.load()));
+    setTrimTarget (outputTrimTarget, (mask & auditionOutput) != 0 ? 1.0 : decibelsToGain (outputDbMirror.load()));
 }
 
 double PluginProcessor::processEngineSample (int channel, double x) noexcept

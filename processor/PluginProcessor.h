@@ -291,6 +291,8 @@ private:
                        double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
     double ampPath (ChannelDsp&, k36e::SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
+    // What a block the busy worker made us skip sounds like: the delayed dry input.
+    void playDryWhileWorkerBusy (juce::AudioBuffer<float>&) noexcept;
     void ensureBlockCapacity (int numSamples);
 
     //==============================================================================

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/SafeInput.h"
 
 #include <cmath>
 
@@ -44,6 +45,12 @@ void PluginProcessor::clearDspForModeSwitch() noexcept
 
 void PluginProcessor::computePerSampleGains (int numSamples, double isolateTarget) noexcept
 {
+    // A smoother that went non-finite never comes back by itself: restart it.
+    if (! std::isfinite (inputTrimCurrent))
+        inputTrimCurrent = inputTrimTarget;
+    if (! std::isfinite (outputTrimCurrent))
+        outputTrimCurrent = outputTrimTarget;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto s = (size_t) i;
@@ -217,7 +224,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         return;
 
     if (wetWorkerOverran (numSamples))
+    {
+        playDryWhileWorkerBusy (buffer);
         return;
+    }
 
     if (resetRequested.exchange (false))
         resetDsp (true);
@@ -270,7 +280,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     // The dry copy feeds every render; a non-finite input sample becomes
     // silence there, so it can neither reach the output through the dry path
-    // nor lock a meter at NaN.
+    // nor lock a meter at NaN, and an absurd level is held within reach.
     double inputSum = 0.0;
     for (int c = 0; c < numChannels; ++c)
     {
@@ -278,7 +288,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         float* dry = dryCopy.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
         {
-            const float x = std::isfinite (in[i]) ? in[i] : 0.0f;
+            const float x = SafeInput::clean (in[i]);
             dry[i] = x;
             inputSum += (double) x * x;
         }

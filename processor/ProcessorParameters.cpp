@@ -98,6 +98,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
 
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    // A host may send anything, NaN included; the audio thread only ever
+    // sees the last finite value of each parameter.
+    if (! std::isfinite (newValue))
+        return;
+
     const auto is = [&parameterID] (const juce::String& id)
     {
         return parameterID.getCharPointer() == id.getCharPointer() || parameterID == id;

@@ -224,7 +224,10 @@ void PluginProcessor::resetDsp (bool full) noexcept
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     if (wetWorkerOverran (buffer.getNumSamples()))
+    {
+        playDryWhileWorkerBusy (buffer);
         return;
+    }
 
     if (resetRequested.exchange (false))
         resetDsp (false);

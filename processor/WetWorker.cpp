@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/SafeInput.h"
 
 #include <algorithm>
 #include <thread>
@@ -89,6 +90,40 @@ bool PluginProcessor::wetWorkerOverran (int numSamples) noexcept
 
         std::this_thread::yield();
     }
+}
+
+void PluginProcessor::playDryWhileWorkerBusy (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The late worker still owns channel 0's state, the shared per-sample
+    // gains and channel 0's dry ring, so only the other rings may move. The
+    // host still hears the input at the latency it was told, cleaned, and
+    // channel 0 gets channel 1 as after a late block.
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (dryRings.getNumChannels(), buffer.getNumChannels());
+    const int start = dryRings.getPosition();
+    int end = start;
+
+    for (int c = 1; c < numChannels; ++c)
+    {
+        float* data = buffer.getWritePointer (c);
+        int pos = start;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            data[i] = dryRings.exchange (c, pos, SafeInput::clean (data[i]));
+            pos = dryRings.advance (pos);
+        }
+
+        end = pos;
+    }
+
+    if (numChannels >= 2)
+        buffer.copyFrom (0, 0, buffer, 1, 0, numSamples);
+    else if (numChannels == 1)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (0, i, SafeInput::clean (buffer.getSample (0, i)));
+
+    dryRings.setPosition (end);
 }
 
 bool PluginProcessor::shouldSplitWetJobs (int numChannels, int numSamples, bool ampRequested) const noexcept

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release build, then the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer in a separate folder, then
-# the threading tests (the wet worker) built with ThreadSanitizer.
+# the threading tests (the wet worker, the match curve hand-over) built with
+# ThreadSanitizer.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -52,5 +53,5 @@ stage_done "Thread-sanitized build (worker tests)"
 
 stage "Thread-sanitized tests (worker tests)"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan -R '^WetWorker|^GainMatch\.TheTimersRefresh' -j "$jobs"
+    ctest --test-dir build-tsan -R '^WetWorker|^GainMatch\.TheTimersRefresh|^GainMatch\.CurveHandOver' -j "$jobs"
 stage_done "Thread-sanitized tests (worker tests)"

@@ -251,6 +251,26 @@ TEST_F (BankFileOpsTest, DeletingAFolderClearsWhatLayInsideAndSparesASiblingWith
     EXPECT_EQ (lastMessage(), "PRESET - folder " + q + "Bass" + q + " moved to the Trash.");
 }
 
+// With no trash to move to, nothing goes and the message says why.
+TEST_F (BankFileOpsTest, ADeleteThatFindsNoTrashSaysWhyAndKeepsEverything)
+{
+    const auto trash = platform::trashFolder();
+    trash.deleteRecursively();
+    ASSERT_TRUE (trash.getParentDirectory().createDirectory());
+    ASSERT_TRUE (trash.replaceWithText ("a file where the trash folder must be"));
+    const auto before = listing();
+
+    EXPECT_FALSE (ops.deletePreset (warm).succeeded);
+    EXPECT_EQ (lastMessage(), "PRESET - could not move that preset to the Trash (the Trash folder could not be made). "
+                              "It was NOT deleted.");
+
+    EXPECT_FALSE (ops.deleteFolder (guitar.getParentDirectory()).succeeded);
+    EXPECT_EQ (lastMessage(), "PRESET - could not move that folder to the Trash (the Trash folder could not be made).");
+
+    EXPECT_EQ (listing(), before);
+    trash.deleteFile();
+}
+
 TEST_F (BankFileOpsTest, DeletingAFolderOutsideTheLoadedPresetKeepsTheRecord)
 {
     load (warm);

@@ -12,6 +12,9 @@
 #include "presets/PresetRoles.h"
 #include "presets/PresetSavePlan.h"
 
+#include <cerrno>
+#include <sys/mount.h>
+
 namespace
 {
     using k36test::BrowserFixture;
@@ -237,6 +240,81 @@ namespace
 
         EXPECT_EQ (status(), planPresetSave (warm, processor.loadedPresetModTimeMs, root, false, "Warm").error);
         EXPECT_TRUE (panel().isVisible());
+    }
+
+    // A failed write tells the user what stands in the way.
+    TEST_F (BrowserSave, AFailedWriteSaysWhy)
+    {
+        const auto warm = addPreset ("Warm");
+        const auto keys = addFolder ("Keys");
+        loadAndShow (warm);
+
+        ASSERT_TRUE (warm.setReadOnly (true));
+        const auto before = bytesOf (warm);
+        access().openSavePanel (false);
+        access().pressSaveOk();
+        EXPECT_EQ (status(), "PRESET - could not write that file. \"Warm\" is locked (read-only). Unlock it, then save again.");
+        EXPECT_TRUE (panel().isVisible());
+        EXPECT_EQ (bytesOf (warm), before);
+        ASSERT_TRUE (warm.setReadOnly (false));
+
+        // The folder chosen for SAVE AS turned into a file meanwhile.
+        access().showFolder (access().folders().indexOf (keys.getFullPathName()));
+        ASSERT_TRUE (keys.deleteRecursively());
+        ASSERT_TRUE (keys.replaceWithText ("not a folder"));
+        access().openSavePanel (true);
+        panel().nameEditor.setText ("Bright", false);
+        access().pressSaveOk();
+        EXPECT_EQ (status(), "PRESET - could not write that file. Its folder is missing, or a file stands where the folder should be.");
+        EXPECT_TRUE (panel().isVisible());
+    }
+
+    // A folder of the bank on a small file system of its own, full or read-only.
+    TEST_F (BrowserSave, AWriteOntoAFullOrReadOnlyFileSystemSaysSo)
+    {
+        struct Case { const char* what; unsigned long flags; juce::String reason; };
+        const Case cases[] = {
+            { "full",      0,         "The disk is full." },
+            { "read-only", MS_RDONLY, "Its folder is on a read-only file system." },
+        };
+
+        juce::File folders[2];
+        for (int i = 0; i < 2; ++i)
+            folders[i] = addFolder (juce::String ("Keys ") + cases[i].what);
+        showAtDesignSize();
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& c = cases[i];
+            const auto& keys = folders[i];
+            SCOPED_TRACE (c.what);
+            const auto path = keys.getFullPathName().toStdString();
+
+            if (::mount ("tmpfs", path.c_str(), "tmpfs", c.flags, "size=64k") != 0)
+                GTEST_SKIP() << "mounting a small file system needs privileges (" << std::strerror (errno) << ")";
+
+            struct Unmount { std::string at; ~Unmount() { ::umount2 (at.c_str(), MNT_DETACH); } } unmount { path };
+
+            if (c.flags == 0)
+            {
+                // Fill it to the last block.
+                juce::FileOutputStream filler (keys.getChildFile ("filler.bin"));
+                ASSERT_TRUE (filler.openedOk());
+                const juce::MemoryBlock chunk (1024, true);
+                for (int k = 0; k < 256 && filler.getStatus().wasOk(); ++k)
+                    filler.write (chunk.getData(), chunk.getSize());
+                filler.flush();
+            }
+
+            access().showFolder (access().folders().indexOf (keys.getFullPathName()));
+            access().openSavePanel (true);
+            panel().nameEditor.setText ("Bright", false);
+            access().pressSaveOk();
+
+            EXPECT_EQ (status(), "PRESET - could not write that file. " + c.reason);
+            EXPECT_TRUE (panel().isVisible());
+            EXPECT_FALSE (keys.getChildFile ("Bright" + juce::String (presetFileExtension)).exists());
+        }
     }
 
     TEST_F (BrowserSave, ReturnConfirmsEscapeClosesAndTheDescriptionKeepsReturnForItsLineBreak)

@@ -153,3 +153,46 @@ TEST_F (MidiEditor, DefaultMappingCommands)
 
     EXPECT_FALSE (editor->runMidiMenuCommand (MainMenu::about));
 }
+
+// The processor's timer keeps trying to write the Current mapping; the editor
+// tells the user once, not at every failed try.
+TEST_F (MidiEditor, AFailedSaveOfTheMappingsIsReportedOnce)
+{
+    // A file where the mapping folder must be: the folder cannot be made.
+    const auto folder = k36p::getMidiMapFolder();
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    ASSERT_TRUE (map().armLearn (ParamIDs::bass));
+    map().handleController (20, 64);
+    processor.timerCallback();
+    tick();
+    EXPECT_EQ (editor->statusText, k36p::MidiMap::saveFailedMessage);
+
+    // Long after the message's hold the mouse moves on; the retries keep failing and stay quiet.
+    hover (editor->trebleKnob);
+    tick (10000);
+    const auto shownAfterHold = editor->statusText;
+    EXPECT_NE (shownAfterHold, k36p::MidiMap::saveFailedMessage);
+    for (int i = 0; i < 5; ++i)
+    {
+        processor.timerCallback();
+        tick();
+        EXPECT_EQ (editor->statusText, shownAfterHold) << "try " << i;
+    }
+    EXPECT_TRUE (map().isDirty()) << "still pending";
+
+    // Once the folder can be made the mapping is written, and a later failure is news again.
+    ASSERT_TRUE (folder.deleteFile());
+    processor.timerCallback();
+    EXPECT_FALSE (map().isDirty());
+    EXPECT_TRUE (k36p::getCurrentMidiMapFile().existsAsFile());
+
+    ASSERT_TRUE (k36p::getCurrentMidiMapFile().deleteFile() && folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+    map().forgetParam (ParamIDs::bass);
+    processor.timerCallback();
+    tick();
+    EXPECT_EQ (editor->statusText, k36p::MidiMap::saveFailedMessage);
+    ASSERT_TRUE (folder.deleteFile());
+}

@@ -97,3 +97,94 @@ TEST (Trash, KeepsTheItemWhenTheTrashCannotBeCreated)
     EXPECT_EQ (item.loadFileAsString(), "keep");
     trash.deleteFile();
 }
+
+// A bank on another file system than the user's trash: the item goes to
+// that file system's own trash, at its top, with the path relative to it.
+TEST (Trash, AnItemOnAnotherFileSystemGoesToThatFileSystemsOwnTrash)
+{
+    const juce::File shm ("/dev/shm");
+    struct stat shmInfo {}, homeInfo {};
+    if (::stat ("/dev/shm", &shmInfo) != 0 || ::stat (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                                          .getFullPathName().toRawUTF8(), &homeInfo) != 0
+         || shmInfo.st_dev == homeInfo.st_dev || ::access ("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "needs /dev/shm as a writable file system of its own";
+
+    const auto unique = "k36-trash-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    const auto scratch = shm.getChildFile (unique);
+    const auto item = scratch.getChildFile ("Bass/" + unique + ".K36Preset");
+    ASSERT_TRUE (item.getParentDirectory().createDirectory());
+    ASSERT_TRUE (item.replaceWithText ("deep"));
+
+    const auto trash = shm.getChildFile (".Trash-" + juce::String ((int) ::getuid()));
+    const bool trashWasThere = trash.exists();
+
+    juce::String problem;
+    const bool moved = platform::moveToTrash (item, problem);
+    const auto trashed = trash.getChildFile ("files/" + item.getFileName());
+    const auto info = trash.getChildFile ("info/" + item.getFileName() + ".trashinfo");
+    const auto infoText = info.loadFileAsString();
+    const auto content = trashed.loadFileAsString();
+    const bool privateFolder = (modeOf (trash) & 077) == 0;
+    trashed.deleteFile();
+    info.deleteFile();
+    scratch.deleteRecursively();
+    if (! trashWasThere)
+        trash.deleteRecursively();
+
+    ASSERT_TRUE (moved) << problem;
+    EXPECT_FALSE (item.exists());
+    EXPECT_EQ (content, "deep");
+    EXPECT_TRUE (infoText.contains ("\nPath=" + unique + "/Bass/" + unique + ".K36Preset\n")) << infoText;
+    EXPECT_TRUE (privateFolder);
+    EXPECT_FALSE (platform::trashFolder().getChildFile ("files/" + item.getFileName()).exists());
+}
+
+// Names near the file system's limit: the info file's name would be too long,
+// so the trashed name is shortened, keeps its extension and stays unique.
+TEST (Trash, ANameTooLongForItsInfoFileIsShortenedAndKeptUnique)
+{
+    k36test::ScratchFolder scratch;
+    const auto trash = platform::trashFolder();
+    trash.deleteRecursively();
+
+    struct Case { const char* what; juce::String stem; };
+    const Case cases[] = {
+        { "ASCII, 250 bytes", juce::String::repeatedString ("w", 240) },
+        { "two-byte letters, 251 bytes", juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 120) + "x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray trashedNames;
+
+        for (const char* folder : { "a", "b" })
+        {
+            const auto item = scratch.get().getChildFile (folder).getChildFile (c.stem + ".K36Preset");
+            ASSERT_TRUE (item.getParentDirectory().createDirectory());
+            {
+                // Written in place: a temporary sibling's name would be too long.
+                juce::FileOutputStream out (item);
+                ASSERT_TRUE (out.openedOk());
+                out.writeText (folder, false, false, nullptr);
+            }
+
+            juce::String problem;
+            ASSERT_TRUE (platform::moveToTrash (item, problem)) << problem;
+            EXPECT_FALSE (item.exists());
+
+            for (const auto& info : trash.getChildFile ("info").findChildFiles (juce::File::findFiles, false))
+                if (info.loadFileAsString().contains ("/" + juce::String (folder) + "/"))
+                    trashedNames.addIfNotAlreadyThere (info.getFileNameWithoutExtension());
+        }
+
+        ASSERT_EQ (trashedNames.size(), 2);
+        for (const auto& name : trashedNames)
+        {
+            EXPECT_LE (name.getNumBytesAsUTF8() + 10, 255u) << name;
+            EXPECT_TRUE (name.endsWith (".K36Preset")) << name;
+            EXPECT_TRUE (trash.getChildFile ("files").getChildFile (name).existsAsFile()) << name;
+        }
+        trash.deleteRecursively();
+    }
+}

@@ -3,7 +3,9 @@
 #include "processor/ParamIDs.h"
 #include "tests/processor/ProcessorRig.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -231,6 +233,56 @@ TEST (GainMatch, TheTimersRefreshComputesACurveOnlyWhenSomethingThatShapesItChan
     }
     rig->timerCallback();
     EXPECT_EQ (rig->matchCurveRefreshCount.load(), expected + 1);
+}
+
+// Runs under ThreadSanitizer in CI: the timer publishes curve after curve
+// while the audio thread keeps summing the one it holds. Nothing but the
+// hand-over itself orders the two threads here, so any curve the timer
+// writes while the audio thread may still read it shows up as a race.
+TEST (GainMatch, CurveHandOverFromTheTimerToTheAudioThreadIsRaceFreeAndDeliversTheNewest)
+{
+    constexpr int small = 64;
+    k36test::ProcessorRig rig (rate, small);
+    rig.set (ParamIDs::match, 1.0f);
+
+    // Silence keeps the band energies flat, so the gain depends on the curve alone.
+    const auto silence = k36test::makeSilence (2, small);
+    rig.run (silence);
+
+    std::atomic<bool> stop { false };
+    int blocks = 0;
+    bool finite = true;
+    std::thread audio ([&]
+    {
+        while (! stop.load (std::memory_order_relaxed))
+        {
+            finite = k36test::allFinite (rig.run (silence)) && finite;
+            ++blocks;
+        }
+    });
+
+    const float basses[] = { 0.6f, 1.0f, -0.3f, -1.0f };
+    for (int tick = 0; tick < 400; ++tick)
+    {
+        rig.set (ParamIDs::bass, basses[tick % 4]);
+        rig->timerCallback();
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks, 0);
+    EXPECT_TRUE (finite);
+
+    // The last curve published is the one in use.
+    rig.run (silence);
+    k36test::ProcessorRig fresh (rate, small);
+    fresh.set (ParamIDs::match, 1.0f);
+    fresh.set (ParamIDs::bass, basses[399 % 4]);
+    fresh->timerCallback();
+    fresh.run (silence);
+    fresh.run (silence);
+    EXPECT_NEAR (rig->loudnessMatcher.targetDb, fresh->loudnessMatcher.targetDb, 1.0e-9);
+    EXPECT_GT (std::abs (fresh->loudnessMatcher.targetDb), 0.5) << "full cut of Bass moves the gain";
 }
 
 TEST (GainMatch, OfflineTheAudioThreadRefreshesTheCurveEvery1600SamplesAt48k)

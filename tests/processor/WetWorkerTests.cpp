@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
+#include <vector>
 
 // Threading tests of the two-thread render: every wait below is on an event
 // that a hook in the processor raises, never on a sleep that hopes.
@@ -205,7 +207,33 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
     constexpr int block = 512;
     k36test::ProcessorRig rig (rate, block);
     ampOnAtLoad (rig);
-    rig.run (k36test::makeSine (2, block * 4, rate));
+    const int latency = rig.latency();
+    ASSERT_GT (latency, 0);
+
+    // Channel 1 of everything fed so far, as the dry path should hear it.
+    std::vector<float> heard;
+    const auto feed = [&heard] (const juce::AudioBuffer<float>& in, const std::vector<float>& cleaned = {})
+    {
+        for (int i = 0; i < in.getNumSamples(); ++i)
+            heard.push_back (cleaned.empty() ? in.getSample (1, i) : cleaned[(size_t) i]);
+    };
+    // True when channel 1 is the dry input delayed by the latency and channel 0 a copy of it.
+    const auto playsDelayedDry = [&] (const juce::AudioBuffer<float>& out)
+    {
+        const int first = (int) heard.size() - out.getNumSamples();
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const int t = first + i - latency;
+            const float expected = t >= 0 ? heard[(size_t) t] : 0.0f;
+            if (out.getSample (1, i) != expected || out.getSample (0, i) != expected)
+                return false;
+        }
+        return true;
+    };
+
+    const auto start = k36test::makeSine (2, block * 4, rate);
+    rig.run (start);
+    feed (start);
     ASSERT_EQ (rig->overrunCount.load(), 0);
 
     std::atomic<bool> hold { true };
@@ -229,33 +257,50 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
 
     const auto input = k36test::makeSine (2, block, rate, 300.0, 0.4f);
     const auto late = processOne (*rig, input);
+    feed (input);
     EXPECT_TRUE (samplesEqual (late, 0, late, 1)) << "channel 0 is a copy of channel 1";
     EXPECT_FALSE (samplesEqual (late, 1, input, 1)) << "channel 1 was rendered";
     EXPECT_EQ (rig->overrunCount.load(), 1);
 
-    // The worker is still held: each following block waits one block's time, then is skipped.
+    // The worker is still held: each following block waits one block's time,
+    // then is skipped, and the host hears the dry input at the usual latency,
+    // with damaged samples made harmless.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Damage { int at; float value, heardAs; };
+    const Damage damage[] = { { 3, inf, 0.0f }, { 5, -inf, 0.0f }, { 7, nan, 0.0f }, { 9, 1.0e30f, 100.0f }, { 11, -1.0e30f, -100.0f } };
+
     struct Wait { int samples; int budgetSamples; };
     for (const auto w : { Wait { block, block }, Wait { 32, 64 } })
     {
-        const auto skippedInput = k36test::makeSine (2, w.samples, rate, 300.0, 0.4f);
-        const auto start = Clock::now();
+        auto skippedInput = k36test::makeSine (2, w.samples, rate, 300.0, 0.4f);
+        std::vector<float> cleaned (skippedInput.getReadPointer (1), skippedInput.getReadPointer (1) + w.samples);
+        for (const auto& d : damage)
+        {
+            skippedInput.setSample (0, d.at, d.value);
+            skippedInput.setSample (1, d.at, d.value);
+            cleaned[(size_t) d.at] = d.heardAs;
+        }
+
+        const auto began = Clock::now();
         const auto skipped = processOne (*rig, skippedInput);
-        const double waited = std::chrono::duration<double> (Clock::now() - start).count();
+        const double waited = std::chrono::duration<double> (Clock::now() - began).count();
+        feed (skippedInput, cleaned);
 
         const double budget = w.budgetSamples / rate;
         EXPECT_GE (waited, budget);
         EXPECT_LT (waited, budget + 0.5) << "bounded by the block's time, not by the worker";
-        EXPECT_TRUE (samplesEqual (skipped, 0, skippedInput, 0) && samplesEqual (skipped, 1, skippedInput, 1))
-            << "a skipped block leaves the buffer untouched";
+        EXPECT_TRUE (playsDelayedDry (skipped)) << w.samples << " samples";
     }
     EXPECT_EQ (rig->overrunCount.load(), 3);
 
-    // The host's bypass waits the same way and then leaves the block undelayed.
+    // The host's bypass waits the same way and keeps the same latency.
     {
         auto bypassed = input;
         juce::MidiBuffer midi;
         rig->processBlockBypassed (bypassed, midi);
-        EXPECT_TRUE (samplesEqual (bypassed, 0, input, 0) && samplesEqual (bypassed, 1, input, 1));
+        feed (input);
+        EXPECT_TRUE (playsDelayedDry (bypassed));
         EXPECT_EQ (rig->overrunCount.load(), 4);
     }
 
