@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PowerAmpValves.h"
 #include "engine/TransformerCore.h"
 
 #include <cstdint>
@@ -142,6 +143,10 @@ namespace k36e
         double sensitivity[3] {};           // d(x, y, z)/du at the last Newton solution
         bool sensitivityValid = false;
         int32_t evaluationCount = 0;
+
+        // The small pentodes' laws at their screens and plates, which hold still
+        // within a sample; derived state, worked out again whenever they move.
+        SmallPentodeBias driverBias, inverterBias;
 
         /** The final evaluation of the current sample, which the state update reads. */
         Evaluation solution;

@@ -150,14 +150,16 @@ namespace k36e
         e.flux = previousFlux + x * period * inversePrimaryTurnsArea;
 
         const auto feedback = feedbackScale * feedbackDivider;
-        const auto driver = smallPentode (u - firstGridBias + feedback * x, driverScreen, driverPlate);
+        const auto driver = smallPentode (u - firstGridBias + feedback * x,
+                                          SmallPentodeBias::refreshed (driverBias, driverScreen, driverPlate));
         e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + (driverPlate - driverCoupling) * gridLeakMilliampsPerVolt);
         e.driverOut = e.driverPlate - driverCoupling;
 
         const auto driverOutByGrid = -platePullUpKilohms * driver.dPlateDGrid;
         const auto driverOutByX = driverOutByGrid * feedback;
 
-        const auto inverter = smallPentode ((e.driverOut + y) * 0.5 - inverterCathode, inverterScreen, inverterPlate);
+        const auto inverter = smallPentode ((e.driverOut + y) * 0.5 - inverterCathode,
+                                            SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
         e.inverterPlate = driverSupply - platePullUpKilohms * (inverter.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
         e.inverterCathodeCurrent = inverter.cathode;
         const auto inverterOutByGrid = -platePullUpKilohms * inverter.dPlateDGrid;
@@ -300,7 +302,8 @@ namespace k36e
         e.x = x;
         e.flux = flux + x * period * inversePrimaryTurnsArea;
 
-        const auto driver = smallPentode (u - firstGridBias + feedbackScale * feedbackDivider * x, driverScreen, driverPlate);
+        const auto driver = smallPentode (u - firstGridBias + feedbackScale * feedbackDivider * x,
+                                          SmallPentodeBias::refreshed (driverBias, driverScreen, driverPlate));
         e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + (driverPlate - driverCoupling) * gridLeakMilliampsPerVolt);
         e.driverOut = e.driverPlate - driverCoupling;
 
@@ -312,7 +315,7 @@ namespace k36e
         const auto inverterAt = [&] (double y, bool cathodeAtNewPlate)
         {
             const auto grid = (e.driverOut + y) * 0.5 - inverterCathode;
-            const auto valve = smallPentode (grid, inverterScreen, inverterPlate);
+            const auto valve = smallPentode (grid, SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
             InverterState s;
             s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
             s.residual = s.plate - inverterCoupling - y;

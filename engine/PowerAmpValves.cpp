@@ -39,17 +39,50 @@ namespace k36e
         }
     }
 
+    PentodeDriveBias PentodeDriveBias::at (double vs, double vp, const PentodeConstants& p) noexcept
+    {
+        PentodeDriveBias b;
+        b.plateTerm = vp * p.inverseP1 + vs;
+        b.a = std::max (b.plateTerm, 0.0);
+        b.inverseA1 = 1.0 / (b.a + 1.0);
+        b.linearOffset = b.a * p.inverseP0;
+        b.softScale = b.a * p.inverseP3;
+        return b;
+    }
+
     PentodeDrive pentodeDrive (double vg, double vs, double vp, const PentodeConstants& p) noexcept
     {
-        const auto plateTerm = vp * p.inverseP1 + vs;
-        const auto a = std::max (plateTerm, 0.0);
+        return pentodeDrive (vg, PentodeDriveBias::at (vs, vp, p), p);
+    }
+
+    PentodeDrive pentodeDrive (double vg, const PentodeDriveBias& bias, const PentodeConstants& p) noexcept
+    {
+        const auto plateTerm = bias.plateTerm, a = bias.a, inverseA1 = bias.inverseA1;
         const auto c = vg + p.p2;
-        const auto linear = a * p.inverseP0 + c;
-        const auto inverseA1 = 1.0 / (a + 1.0);
+        const auto linear = bias.linearOffset + c;
         const auto s = c * inverseA1 + p.inverseP0;
 
         double soft, knee, sigma;
         const auto sp = s * p.p3;
+
+        PentodeDrive drive;
+
+        // The soft knee lies below a x (sp + e^-sp) / p3, and e^sp above its
+        // series to the fourth power. When the linear term clears that bound by
+        // far more than the knee's rounding, it is the larger of the two, and
+        // the knee's exp need not be taken to find that out.
+        if (sp > 0.0)
+        {
+            const auto series = 1.0 + sp * (1.0 + sp * (1.0 / 2.0 + sp * (1.0 / 6.0 + sp * (1.0 / 24.0))));
+
+            if (linear * series > bias.softScale * (sp * series + 1.0) * (1.0 + 1e-12))
+            {
+                drive.value = linear;
+                drive.dGrid = 1.0;
+                drive.dPlate = plateTerm > 0.0 ? p.inverseP1 * p.inverseP0 : 0.0;
+                return drive;
+            }
+        }
 
         if (sp > 40.0)
         {
@@ -65,7 +98,7 @@ namespace k36e
             const auto series = t * (1.0 - t * (1.0 / 2.0 - t * (1.0 / 3.0 - t * (1.0 / 4.0 - t * (1.0 / 5.0
                                      - t * (1.0 / 6.0 - t * (1.0 / 7.0 - t * (1.0 / 8.0))))))));
             knee = sp + series;
-            soft = a * p.inverseP3 * knee;
+            soft = bias.softScale * knee;
             sigma = 1.0 / (1.0 + t);
         }
         else if (sp < -708.0)
@@ -82,7 +115,7 @@ namespace k36e
             // e < 2^-54: log1p (e) and e / (1 + e) both round to e itself.
             const auto e = std::exp (sp);
             knee = e;
-            soft = a * p.inverseP3 * knee;
+            soft = bias.softScale * knee;
             sigma = e;
         }
         else
@@ -91,11 +124,9 @@ namespace k36e
 
             // log is much cheaper than log1p and just as exact while 1 + e is not close to 1.
             knee = sp > -4.0 ? std::log (1.0 + e) : std::log1p (e);
-            soft = a * p.inverseP3 * knee;
+            soft = bias.softScale * knee;
             sigma = e / (1.0 + e);
         }
-
-        PentodeDrive drive;
 
         if (linear >= soft)
         {
@@ -124,12 +155,31 @@ namespace k36e
         return drive;
     }
 
-    SmallPentodeCurrents smallPentode (double vg, double vs, double vp) noexcept
+    SmallPentodeBias SmallPentodeBias::at (double vs, double vp) noexcept
     {
+        SmallPentodeBias b;
+        b.screen = vs;
+        b.plate = vp;
+
         vs = std::max (vs, 0.0);
         vp = std::max (vp, 0.0);
+        b.drive = PentodeDriveBias::at (vs, vp, smallConstants);
 
-        const auto drive = pentodeDrive (vg, vs, vp, smallConstants);
+        const auto screenRatio = vs * (1.0 / 25.0);
+        const auto screenShare = 0.227 + 0.073 / (1.0 + screenRatio * screenRatio);
+        b.knee = vs > 0.0 ? vs / (vs + 40.0) : 0.0;
+        b.plateFactor = (1.0 - screenShare) * b.knee;
+        return b;
+    }
+
+    SmallPentodeCurrents smallPentode (double vg, double vs, double vp) noexcept
+    {
+        return smallPentode (vg, SmallPentodeBias::at (vs, vp));
+    }
+
+    SmallPentodeCurrents smallPentode (double vg, const SmallPentodeBias& bias) noexcept
+    {
+        const auto drive = pentodeDrive (vg, bias.drive, smallConstants);
         SmallPentodeCurrents result;
 
         if (drive.value <= 0.0)
@@ -138,24 +188,14 @@ namespace k36e
         // E^(k - 1) gives both the current and its slope without a division.
         const auto totalPerDrive = std::pow (drive.value, smallExponent - 1.0) * inverseSmallDivisor;
         const auto total = totalPerDrive * drive.value;
-        const auto knee = vs > 0.0 ? vs / (vs + 40.0) : 0.0;
-        const auto screenRatio = vs * (1.0 / 25.0);
-        const auto screenShare = 0.227 + 0.073 / (1.0 + screenRatio * screenRatio);
 
-        result.plate = (1.0 - screenShare) * knee * total;
-        result.cathode = knee * total;
+        result.plate = bias.plateFactor * total;
+        result.cathode = bias.knee * total;
 
-        const auto perDrive = (1.0 - screenShare) * knee * totalPerDrive * smallExponent;
+        const auto perDrive = bias.plateFactor * totalPerDrive * smallExponent;
         result.dPlateDGrid = perDrive * drive.dGrid;
         result.dPlateDPlate = perDrive * drive.dPlate;
         return result;
-    }
-
-    PowerPentodeCurrents PowerPentodeCurrents::scaled (double factor) const noexcept
-    {
-        return { cathode * factor, plate * factor,
-                 dCathodeDGrid * factor, dCathodeDPlate * factor,
-                 dPlateDGrid * factor, dPlateDPlate * factor };
     }
 
     PowerPentodeCurrents powerPentode (double vg, double vs, double vp) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace k36e
 {
     /** The pentode drive function shared by both valve types of the power
@@ -26,6 +28,18 @@ namespace k36e
         }
     };
 
+    /** The part of the drive function that the screen and plate voltages fix,
+        so that a valve whose screen and plate hold still within a sample works
+        it out once.
+    */
+    struct PentodeDriveBias
+    {
+        double plateTerm = 0.0, a = 0.0, inverseA1 = 1.0, linearOffset = 0.0, softScale = 0.0;
+
+        static PentodeDriveBias at (double vs, double vp, const PentodeConstants& p) noexcept;
+    };
+
+    PentodeDrive pentodeDrive (double vg, const PentodeDriveBias& bias, const PentodeConstants& p) noexcept;
     PentodeDrive pentodeDrive (double vg, double vs, double vp, const PentodeConstants& p) noexcept;
 
     /** The small pentode of the voltage amplifier and the phase inverter (mA, mA/V). */
@@ -37,6 +51,28 @@ namespace k36e
         double dPlateDPlate = 0.0;
     };
 
+    /** The small pentode's law with its screen and plate voltages worked in. */
+    struct SmallPentodeBias
+    {
+        // As given, before limiting; none at first, so the first use works it out.
+        double screen = std::numeric_limits<double>::quiet_NaN();
+        double plate = std::numeric_limits<double>::quiet_NaN();
+        PentodeDriveBias drive;
+        double knee = 0.0, plateFactor = 0.0;
+
+        static SmallPentodeBias at (double vs, double vp) noexcept;
+
+        /** Bias for (vs, vp), worked out again only when either has moved. */
+        static const SmallPentodeBias& refreshed (SmallPentodeBias& bias, double vs, double vp) noexcept
+        {
+            if (! (bias.screen == vs && bias.plate == vp))
+                bias = at (vs, vp);
+
+            return bias;
+        }
+    };
+
+    SmallPentodeCurrents smallPentode (double vg, const SmallPentodeBias& bias) noexcept;
     SmallPentodeCurrents smallPentode (double vg, double vs, double vp) noexcept;
 
     /** One valve of the push-pull power pair (mA, mA/V), before the pair's
@@ -52,7 +88,13 @@ namespace k36e
         double dPlateDPlate = 0.0;
 
         double screen() const noexcept { return cathode - plate; }
-        PowerPentodeCurrents scaled (double factor) const noexcept;
+
+        PowerPentodeCurrents scaled (double factor) const noexcept
+        {
+            return { cathode * factor, plate * factor,
+                     dCathodeDGrid * factor, dCathodeDPlate * factor,
+                     dPlateDGrid * factor, dPlateDPlate * factor };
+        }
     };
 
     PowerPentodeCurrents powerPentode (double vg, double vs, double vp) noexcept;

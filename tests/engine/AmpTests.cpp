@@ -467,3 +467,65 @@ TEST (AmpModel, FreezesAfterSilenceAtEveryLoadStep)
         EXPECT_EQ (path.amp->evaluationCount, -1) << "step " << step << ": a frozen model computes nothing";
     }
 }
+
+namespace
+{
+    // 4 s of a varied drive: a sine sweep from 30 Hz to 18 kHz with bursts of
+    // four times its level, single-sample clicks and short silences.
+    double variedSample (double level, double rate, long n)
+    {
+        const auto t = static_cast<double> (n) / rate;
+        constexpr double seconds = 4.0, from = 30.0, ratio = 600.0;
+        const auto phase = k36test::twoPi * from * seconds / std::log (ratio) * (std::pow (ratio, t / seconds) - 1.0);
+        auto x = 0.25 * std::sin (phase);
+
+        if (std::fmod (t, 0.3) < 0.06)
+            x *= 4.0;
+
+        if (n % 12007 == 0)
+            x += 1.0;
+
+        if (std::fmod (t, 1.0) > 0.93)
+            x = 0.0;
+
+        return level * x;
+    }
+}
+
+TEST (AmpModel, SmallPentodeBiasCarriedAcrossSamplesChangesNothing)
+{
+    // The same amplifier once with the small pentodes' bias carried from sample
+    // to sample and once worked out afresh in every sample: every Load step,
+    // moderate and driven 20 dB hotter, to the last bit.
+    constexpr double rate = 48000.0;
+    constexpr long length = static_cast<long> (4.0 * rate);
+
+    for (const auto level : { 1.0, 10.0 })
+    {
+        for (int step = 1; step <= 5; ++step)
+        {
+            AmpPath carried (rate, step), fresh (rate, step);
+            long fallbacks = 0;
+
+            for (long n = 0; n < length; ++n)
+            {
+                fresh.amp->driverBias = {};
+                fresh.amp->inverterBias = {};
+
+                const auto x = variedSample (level, rate, n);
+                const auto a = carried.process (x);
+                const auto b = fresh.process (x);
+                ASSERT_EQ (a, b) << "level " << level << " step " << step << " sample " << n;
+
+                // A computed sample whose Newton solve failed over to the fallback.
+                const auto& amp = *carried.amp;
+                fallbacks += ! amp.frozen && amp.evaluationCount > 0 && ! amp.sensitivityValid ? 1 : 0;
+            }
+
+            if (level > 1.0)
+            {
+                EXPECT_GT (fallbacks, 0) << "step " << step << ": the driven run must reach the scalar fallback";
+            }
+        }
+    }
+}
