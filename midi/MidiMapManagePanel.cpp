@@ -93,12 +93,7 @@ namespace k36p
 
     //==============================================================================
     MidiMapManagePanel::MidiMapManagePanel (PluginProcessor& processor)
-        : MidiMapManagePanel (processor.midiMap, processor.apvts)
-    {
-    }
-
-    MidiMapManagePanel::MidiMapManagePanel (MidiMap& mapToShow, juce::AudioProcessorValueTreeState& stateToUse)
-        : map (mapToShow), state (stateToUse)
+        : map (processor.midiMap), state (processor.apvts)
     {
         const auto& palette = UiPalette::get();
 

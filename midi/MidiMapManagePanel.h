@@ -63,7 +63,6 @@ namespace k36p
 
         //==============================================================================
         explicit MidiMapManagePanel (PluginProcessor& processor);
-        MidiMapManagePanel (MidiMap& map, juce::AudioProcessorValueTreeState& state);
         ~MidiMapManagePanel() override;
 
         // Set by the editor: the "Load...", "Save..." and "Close" buttons.

@@ -1,7 +1,7 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/midi/KeepSnapshot.h"
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "editor/UiPalette.h"
 #include "midi/MidiMapManagePanel.h"
@@ -65,7 +65,7 @@ namespace
         }
 
         k36test::MappedProcessor p;
-        Panel panel { p.map, p.processor.apvts };
+        Panel panel { p.processor };
     };
 
     bool anyPixelCloseTo (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
