@@ -61,6 +61,7 @@ namespace k36p
     juce::PopupMenu MidiLearnWiring::createForgetMenu (int cc)
     {
         juce::PopupMenu menu;
+        menu.setLookAndFeel (&menuLaf);
         menu.addItem (forgetItemId, "MIDI Forget (CC " + juce::String (cc) + ")");
         return menu;
     }

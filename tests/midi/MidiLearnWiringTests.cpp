@@ -133,7 +133,7 @@ TEST_F (MidiLearnWiringTest, ForgettingAKnobRemovesEveryControllerOfItsParameter
     ASSERT_TRUE (p.map.loadFromXml (twoForBass));
 
     // The menu names the lowest controller.
-    const auto menu = k36p::MidiLearnWiring::createForgetMenu (p.map.ccForParam (ParamIDs::bass));
+    const auto menu = wiring.createForgetMenu (p.map.ccForParam (ParamIDs::bass));
     juce::PopupMenu::MenuItemIterator items (menu);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "MIDI Forget (CC 3)");

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The framework's own widgets (text buttons, text boxes, tables, scroll bars,
+// popup menus) drawn in the editor's palette instead of the framework's
+// default blue-grey scheme, for the panels and menus that use them.
+class PaletteLAF : public juce::LookAndFeel_V4
+{
+public:
+    PaletteLAF();
+};
