@@ -3,6 +3,7 @@
 #include "tests/midi/KeepSnapshot.h"
 
 #include "editor/MainMenu.h"
+#include "editor/UiPalette.h"
 #include "midi/MidiMapFiles.h"
 #include "processor/ParamIDs.h"
 
@@ -152,4 +153,33 @@ TEST_F (MidiEditor, DefaultMappingCommands)
     EXPECT_EQ (map().getMappings().size(), 1u) << "clearing the Default leaves the live map";
 
     EXPECT_FALSE (editor->runMidiMenuCommand (MainMenu::about));
+}
+
+TEST_F (MidiEditor, TheForgetMenuIsDrawnInTheEditorsPalette)
+{
+    if (! k36test::windowManagerIsRunning())
+        GTEST_SKIP() << "the menu is a window of its own";
+
+    ASSERT_TRUE (map().armLearn (ParamIDs::bass));
+    map().handleController (3, 64);
+
+    k36test::click (editor->bassKnob, k36test::Mods::right);
+
+    juce::Component* menuWindow = nullptr;
+    for (int attempt = 0; attempt < 50 && menuWindow == nullptr; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = juce::Desktop::getInstance().getComponent (i); window->getName() == "menu")
+                menuWindow = window;
+    }
+
+    ASSERT_NE (menuWindow, nullptr) << "a right press on a mapped knob opens the forget menu";
+    const auto image = menuWindow->createComponentSnapshot (menuWindow->getLocalBounds());
+    const auto background = image.getPixelAt (3, 3);
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_TRUE (k36test::coloursClose (background, UiPalette::get()[6], 3)) << background.toDisplayString (true);
 }
