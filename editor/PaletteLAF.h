@@ -9,4 +9,8 @@ class PaletteLAF : public juce::LookAndFeel_V4
 {
 public:
     PaletteLAF();
+
+    // The palette's colours for text buttons, text boxes, list boxes and scroll bars,
+    // shared with the other looks that draw those widgets.
+    static void setWidgetColours (juce::LookAndFeel&);
 };
