@@ -49,7 +49,7 @@ namespace k36p
 
         MidiMap& map;
         juce::Component& editor;
-        PaletteLAF menuLaf;
+        juce::SharedResourcePointer<PaletteLAF> menuLaf;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnWiring)
     };
