@@ -1,35 +1,18 @@
 #include "browser/BrowserLookAndFeels.h"
 
+#include "editor/PaletteLAF.h"
 #include "editor/UiPalette.h"
 
 BankBrowserLAF::BankBrowserLAF()
 {
     const auto& p = UiPalette::get();
-
-    setColour (juce::TextButton::buttonColourId, p[13]);
-    setColour (juce::TextButton::buttonOnColourId, p[14]);
-    setColour (juce::TextButton::textColourOffId, p[28]);
-    setColour (juce::TextButton::textColourOnId, p[28]);
+    PaletteLAF::setWidgetColours (*this);
 
     setColour (juce::ComboBox::outlineColourId, p[62]);
 
     setColour (juce::ToggleButton::textColourId, p[23]);
     setColour (juce::ToggleButton::tickColourId, p[43]);
     setColour (juce::ToggleButton::tickDisabledColourId, p[62]);
-
-    setColour (juce::TextEditor::backgroundColourId, p[5]);
-    setColour (juce::TextEditor::textColourId, p[23]);
-    setColour (juce::TextEditor::outlineColourId, p[62]);
-    setColour (juce::TextEditor::focusedOutlineColourId, p[42]);
-    setColour (juce::TextEditor::highlightColourId, p[42].withAlpha ((juce::uint8) 0x66));
-    setColour (juce::TextEditor::highlightedTextColourId, p[23]);
-    setColour (juce::CaretComponent::caretColourId, p[43]);
-
-    setColour (juce::ScrollBar::thumbColourId, UiPalette::brighter (p[62], 0.15f));
-    setColour (juce::ScrollBar::trackColourId, UiPalette::darker (p[5], 0.25f));
-
-    setColour (juce::ListBox::backgroundColourId, p[5]);
-    setColour (juce::ListBox::outlineColourId, p[62]);
 }
 
 juce::Font BankBrowserLAF::getTextButtonFont (juce::TextButton&, int buttonHeight)

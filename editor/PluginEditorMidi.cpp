@@ -36,7 +36,7 @@ void PluginEditor::showLoadMidiMapChooser()
 
 void PluginEditor::showSaveMidiMapChooser()
 {
-    k36p::launchSaveMidiMapChooser (midiMapChooser, processor.midiMap);
+    k36p::launchSaveMidiMapChooser (midiMapChooser, processor.midiMap, *this);
 }
 
 bool PluginEditor::runMidiMenuCommand (int result)

@@ -129,10 +129,13 @@ void PluginEditor::paintLearnMarks (juce::Graphics& g)
             g.setColour (palette[43]);
             g.drawRoundedRectangle (r, 3.0f, 1.5f);
 
+            // One badge size for every control, following the window's scale rather than the
+            // control's, and kept inside the editor (LOAD sits against the top edge).
             const auto text = "CC" + juce::String (controller);
-            const auto bh = juce::jmax (11.0f, r.getHeight() * 0.24f);
+            const auto bh = juce::jmax (11.0f, 13.0f * (float) getWidth() / 909.0f);
             const auto bw = bh * 0.62f * (float) text.length() + 4.0f;
-            const juce::Rectangle<float> badge (r.getRight() - bw, r.getY() - bh / 2.0f, bw, bh);
+            const auto badge = juce::Rectangle<float> (r.getRight() - bw, r.getY() - bh / 2.0f, bw, bh)
+                                   .constrainedWithin (getLocalBounds().toFloat());
             g.fillRoundedRectangle (badge, bh * 0.3f);
             g.setColour (juce::Colours::black);
             g.setFont (juce::Font (bh * 0.68f, juce::Font::bold));

@@ -61,6 +61,7 @@ namespace k36p
     juce::PopupMenu MidiLearnWiring::createForgetMenu (int cc)
     {
         juce::PopupMenu menu;
+        menu.setLookAndFeel (&menuLaf.get());
         menu.addItem (forgetItemId, "MIDI Forget (CC " + juce::String (cc) + ")");
         return menu;
     }
@@ -73,10 +74,11 @@ namespace k36p
             return false;
 
         // The menu can outlive the editor (it closes with result 0 when its target goes),
-        // and this object lives exactly as long as the editor.
+        // and this object lives exactly as long as the editor; the callback keeps the
+        // menu's look alive until the menu is gone.
         createForgetMenu (cc).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control),
                                              [safeEditor = juce::Component::SafePointer<juce::Component> (&editor),
-                                              this, paramId] (int result)
+                                              look = menuLaf, this, paramId] (int result)
         {
             if (safeEditor != nullptr)
                 handleForgetMenuResult (result, paramId);

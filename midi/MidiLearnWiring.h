@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PaletteLAF.h"
 #include "midi/MidiMap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,8 +36,8 @@ namespace k36p
         // false (nothing shown) when it is not, so the press goes to the control.
         bool showForgetMenu (juce::Component& control, const juce::String& paramId);
 
-        // The forget menu for a parameter whose lowest controller is cc.
-        static juce::PopupMenu createForgetMenu (int cc);
+        // The forget menu for a parameter whose lowest controller is cc, in the editor's palette.
+        juce::PopupMenu createForgetMenu (int cc);
         static constexpr int forgetItemId = 1;
 
         // What the forget menu does when it closes: its item unmaps every
@@ -48,6 +49,7 @@ namespace k36p
 
         MidiMap& map;
         juce::Component& editor;
+        juce::SharedResourcePointer<PaletteLAF> menuLaf;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnWiring)
     };

@@ -1,5 +1,6 @@
 #include "midi/MidiMapCommands.h"
 
+#include "editor/PaletteLAF.h"
 #include "midi/MidiMapFiles.h"
 
 namespace k36p
@@ -30,6 +31,38 @@ namespace k36p
         return map.saveToFile (chosen.withFileExtension (midiMapFileExtension));
     }
 
+    void saveChosenMidiMap (const MidiMap& map, const juce::File& chosen, juce::Component& owner)
+    {
+        if (chosen == juce::File())
+            return;
+
+        const auto target = chosen.withFileExtension (midiMapFileExtension);
+
+        if (target == chosen || ! target.exists())
+        {
+            saveMidiMapCommand (map, chosen);
+            return;
+        }
+
+        auto* box = new juce::AlertWindow ("Save MIDI Mappings",
+                                           "A file named \"" + target.getFileName() + "\" already exists."
+                                           " Replace it with these mappings?",
+                                           juce::MessageBoxIconType::WarningIcon);
+
+        // The look lives as long as the box's callback, which the framework drops after the box.
+        juce::SharedResourcePointer<PaletteLAF> look;
+        box->setLookAndFeel (&look.get());
+        box->addButton ("Replace", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+        box->enterModalState (true, juce::ModalCallbackFunction::create (
+            [look, &map, chosen, safeOwner = juce::Component::SafePointer<juce::Component> (&owner)] (int result)
+        {
+            if (result == 1 && safeOwner != nullptr)
+                saveMidiMapCommand (map, chosen);
+        }), true);
+    }
+
     bool defaultMidiMapExists()
     {
         return getDefaultMidiMapFile().existsAsFile();
@@ -55,13 +88,14 @@ namespace k36p
         });
     }
 
-    void launchSaveMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, const MidiMap& map)
+    void launchSaveMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, const MidiMap& map,
+                                   juce::Component& owner)
     {
         const auto start = preparedMappingFolder().getChildFile (juce::String ("My Mappings") + midiMapFileExtension);
         chooser = std::make_unique<juce::FileChooser> ("Save MIDI Mappings", start, mappingPattern());
 
         chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [&map] (const juce::FileChooser& fc) { saveMidiMapCommand (map, fc.getResult()); });
+                              [&map, &owner] (const juce::FileChooser& fc) { saveChosenMidiMap (map, fc.getResult(), owner); });
     }
 }

@@ -21,6 +21,12 @@ namespace k36p
     // any other. The dirty flag is not changed: this file is not the Current one.
     bool saveMidiMapCommand (const MidiMap& map, const juce::File& chosen);
 
+    // The save dialog's answer. The dialog warned about replacing the name that was
+    // typed; when the extension changes the file written is another one, so an
+    // existing file of that final name is replaced only after the user agrees in a
+    // message box. Nothing happens once the owner (the editor) is gone.
+    void saveChosenMidiMap (const MidiMap& map, const juce::File& chosen, juce::Component& owner);
+
     // The menu's "Clear Default MIDI Mappings" is enabled only while this holds.
     bool defaultMidiMapExists();
     // True when no Default mapping file is left.
@@ -30,5 +36,6 @@ namespace k36p
     // onLoaded runs after a successful load, on the message thread.
     void launchLoadMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, MidiMap& map,
                                    std::function<void()> onLoaded);
-    void launchSaveMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, const MidiMap& map);
+    void launchSaveMidiMapChooser (std::unique_ptr<juce::FileChooser>& chooser, const MidiMap& map,
+                                   juce::Component& owner);
 }

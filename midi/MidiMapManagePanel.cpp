@@ -32,6 +32,34 @@ namespace k36p
     }
 
     //==============================================================================
+    void MidiMapManagePanel::SearchBox::setPrompt (const juce::String& text, juce::Colour colour)
+    {
+        promptColour = colour;
+        setTextToShowWhenEmpty (text, colour);
+    }
+
+    void MidiMapManagePanel::SearchBox::paintOverChildren (juce::Graphics& g)
+    {
+        // The framework draws the prompt only without focus; this draws it with focus, the same way.
+        const auto prompt = getTextToShowWhenEmpty();
+
+        if (prompt.isNotEmpty() && hasKeyboardFocus (false) && getTotalNumChars() == 0)
+        {
+            const juce::Rectangle<int> textBounds (getLeftIndent(), getTopIndent(),
+                                                   getWidth() - 2 * getLeftIndent(), getHeight() - getTopIndent());
+
+            if (! textBounds.isEmpty())
+            {
+                g.setColour (promptColour);
+                g.setFont (getFont());
+                g.drawText (prompt, textBounds, getJustificationType(), true);
+            }
+        }
+
+        juce::TextEditor::paintOverChildren (g);
+    }
+
+    //==============================================================================
     MidiMapManagePanel::ConfirmOverlay::ConfirmOverlay()
     {
         setInterceptsMouseClicks (true, true);
@@ -93,21 +121,20 @@ namespace k36p
 
     //==============================================================================
     MidiMapManagePanel::MidiMapManagePanel (PluginProcessor& processor)
-        : MidiMapManagePanel (processor.midiMap, processor.apvts)
-    {
-    }
-
-    MidiMapManagePanel::MidiMapManagePanel (MidiMap& mapToShow, juce::AudioProcessorValueTreeState& stateToUse)
-        : map (mapToShow), state (stateToUse)
+        : map (processor.midiMap), state (processor.apvts)
     {
         const auto& palette = UiPalette::get();
+
+        // Children inherit it: the table, its header and scroll bars, the search box and
+        // the confirmation's buttons are drawn in the editor's palette too.
+        setLookAndFeel (&panelLaf);
 
         title.setText ("MIDI Mappings", juce::dontSendNotification);
         title.setJustificationType (juce::Justification::centred);
         title.setColour (juce::Label::textColourId, palette[23]);
         addAndMakeVisible (title);
 
-        searchBox.setTextToShowWhenEmpty ("Search by name, tag or CC number", palette[26]);
+        searchBox.setPrompt ("Search by name, tag or CC number", palette[26]);
         searchBox.setColour (juce::TextEditor::textColourId, palette[31]);
         searchBox.setColour (juce::TextEditor::backgroundColourId, palette[5]);
         searchBox.setColour (juce::TextEditor::outlineColourId, palette[62]);
@@ -118,10 +145,6 @@ namespace k36p
         table.setColour (juce::ListBox::backgroundColourId, palette[5]);
         table.setColour (juce::ListBox::outlineColourId, palette[62]);
         table.setOutlineThickness (1);
-
-        // The framework's scroll bars would be the one blue thing in the panel.
-        for (auto* bar : { &table.getVerticalScrollBar(), &table.getHorizontalScrollBar() })
-            bar->setColour (juce::ScrollBar::thumbColourId, palette[62]);
 
         auto& header = table.getHeader();
         header.setColour (juce::TableHeaderComponent::backgroundColourId, palette[3]);
@@ -161,6 +184,8 @@ namespace k36p
         for (auto* button : buttons())
             if (&button->getLookAndFeel() == &buttonLaf)
                 button->setLookAndFeel (nullptr);
+
+        setLookAndFeel (nullptr);
     }
 
     std::array<juce::TextButton*, 5> MidiMapManagePanel::buttons() noexcept
@@ -303,7 +328,11 @@ namespace k36p
 
         const auto w = (float) getWidth();
         const auto h = (float) getHeight();
-        const auto area = getLocalBounds().withTrimmedTop (nearest (0.28f * h)).reduced (nearest (0.08f * w), 0);
+
+        // Never over the table's header: in short panels 0.28 of the height lies inside it.
+        const int belowHeader = table.getY() + table.getHeaderHeight() + juce::jmax (4, nearest (0.02f * h));
+        const int top = juce::jmax (nearest (0.28f * h), belowHeader);
+        const auto area = getLocalBounds().withTrimmedTop (top).reduced (nearest (0.08f * w), 0);
 
         g.setColour (UiPalette::get()[24]);
         g.setFont (juce::Font (juce::jmax (13.0f, 0.035f * h)));
@@ -381,7 +410,8 @@ namespace k36p
         const auto& palette = UiPalette::get();
         const auto& row = shownRows[(size_t) rowNumber];
         const juce::Rectangle<int> area (6, 0, juce::jmax (0, width - 12), height);
-        const auto plain = juce::Font (0.48f * (float) height);
+        // Large enough to read at the smallest panel (an 18 px row gives 12.6 px text).
+        const auto plain = juce::Font (0.7f * (float) height);
 
         const auto draw = [&] (const juce::String& text, juce::Colour colour, juce::Justification justification, juce::Font font)
         {
@@ -397,7 +427,7 @@ namespace k36p
             case channelColumn:   draw ("Any", palette[24], juce::Justification::centred, plain); break;
             case modeColumn:      draw ("Absolute", palette[24], juce::Justification::centred, plain); break;
             case clearColumn:     draw ("Clear", palette[57], juce::Justification::centred,
-                                        juce::Font (0.44f * (float) height, juce::Font::bold)); break;
+                                        juce::Font (0.64f * (float) height, juce::Font::bold)); break;
             default: break;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PaletteLAF.h"
 #include "midi/MidiMap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,16 +55,29 @@ namespace k36p
         };
 
         //==============================================================================
-        // The five buttons' look: only their font differs from the framework's.
-        class PanelLAF : public juce::LookAndFeel_V4
+        // The five buttons' look: the panel's palette look with a font that grows with the button.
+        class PanelLAF : public PaletteLAF
         {
         public:
             juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
         };
 
         //==============================================================================
+        // The search box keeps its prompt while it has the keyboard focus and is empty:
+        // the panel gives it the focus when it opens, so the prompt would otherwise
+        // never be seen.
+        class SearchBox : public juce::TextEditor
+        {
+        public:
+            void setPrompt (const juce::String& text, juce::Colour colour);
+            void paintOverChildren (juce::Graphics&) override;
+
+        private:
+            juce::Colour promptColour;
+        };
+
+        //==============================================================================
         explicit MidiMapManagePanel (PluginProcessor& processor);
-        MidiMapManagePanel (MidiMap& map, juce::AudioProcessorValueTreeState& state);
         ~MidiMapManagePanel() override;
 
         // Set by the editor: the "Load...", "Save..." and "Close" buttons.
@@ -99,7 +113,7 @@ namespace k36p
         enum ColumnIds { parameterColumn = 1, ccColumn, channelColumn, modeColumn, clearColumn };
 
         juce::Label title;
-        juce::TextEditor searchBox;
+        SearchBox searchBox;
         juce::TableListBox table;
         juce::TextButton clearAllButton { "Clear All" }, loadButton { "Load..." }, saveButton { "Save..." },
                          setDefaultButton { "Set As Default" }, closeButton { "Close" };
@@ -115,6 +129,7 @@ namespace k36p
         int sortColumn = ccColumn;
         bool sortForwards = true;
 
+        PaletteLAF panelLaf;
         PanelLAF buttonLaf;
         ConfirmOverlay confirmation;
 

@@ -2,6 +2,7 @@
 // from the logical or the artwork space, truncating toward zero.
 
 #include "tests/editor/PluginEditorTestFixture.h"
+#include "editor/MainMenu.h"
 #include "presets/DefaultPreset.h"
 #include "processor/ParamIDs.h"
 
@@ -114,5 +115,38 @@ namespace
         processor.apvts.state.removeProperty (ProductStrings::uiWidthKey, nullptr);
         const auto maxW = PluginEditor::getMaxWidthForDisplay (editor->findDisplay());
         EXPECT_EQ (editor->getInitialWidth(), juce::jlimit (juce::jmin (909, maxW), maxW, 1000));
+    }
+}
+
+namespace
+{
+    using EditorDefaultSizeFailure = k36test::EditorFixture;
+
+    // A folder where the Default preset must be written: the write is refused whoever runs the test.
+    TEST_F (EditorDefaultSizeFailure, AFailedWriteSaysSoForFourSecondsAndChangesNothing)
+    {
+        const auto defaultFile = getDefaultPresetFile();
+        ASSERT_TRUE (defaultFile.deleteFile());
+        ASSERT_TRUE (defaultFile.createDirectory().wasOk());
+
+        editor->setResizeLimits (909, 495, 1818, 990);
+        editor->setSize (1000, 545);
+        editor->showMainMenu();
+        ASSERT_TRUE (editor->inlineMenu.isVisible());
+        editor->inlineMenu.choose (MainMenu::setDefaultSize);
+
+        const juce::String failed = "SIZE - could not write the Default preset. The default size was NOT changed.";
+        EXPECT_EQ (editor->statusText, failed);
+        EXPECT_TRUE (defaultFile.isDirectory());
+        EXPECT_EQ (readDefaultWindowWidth(), 0);
+
+        // It holds against hover help for 4000 ms, then the line belongs to the mouse again.
+        hover (editor->bassKnob);
+        tick (3900);
+        EXPECT_EQ (editor->statusText, failed);
+        tick (200);
+        EXPECT_NE (editor->statusText, failed);
+
+        defaultFile.deleteRecursively();
     }
 }

@@ -3,6 +3,7 @@
 #include "tests/midi/KeepSnapshot.h"
 
 #include "editor/MainMenu.h"
+#include "editor/UiPalette.h"
 #include "midi/MidiMapFiles.h"
 #include "processor/ParamIDs.h"
 
@@ -195,4 +196,127 @@ TEST_F (MidiEditor, AFailedSaveOfTheMappingsIsReportedOnce)
     tick();
     EXPECT_EQ (editor->statusText, k36p::MidiMap::saveFailedMessage);
     ASSERT_TRUE (folder.deleteFile());
+}
+
+TEST_F (MidiEditor, TheForgetMenuIsDrawnInTheEditorsPalette)
+{
+    if (! k36test::windowManagerIsRunning())
+        GTEST_SKIP() << "the menu is a window of its own";
+
+    ASSERT_TRUE (map().armLearn (ParamIDs::bass));
+    map().handleController (3, 64);
+
+    k36test::click (editor->bassKnob, k36test::Mods::right);
+
+    juce::Component* menuWindow = nullptr;
+    for (int attempt = 0; attempt < 50 && menuWindow == nullptr; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = juce::Desktop::getInstance().getComponent (i); window->getName() == "menu")
+                menuWindow = window;
+    }
+
+    ASSERT_NE (menuWindow, nullptr) << "a right press on a mapped knob opens the forget menu";
+    const auto image = menuWindow->createComponentSnapshot (menuWindow->getLocalBounds());
+    const auto background = image.getPixelAt (3, 3);
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_TRUE (k36test::coloursClose (background, UiPalette::get()[6], 3)) << background.toDisplayString (true);
+}
+
+namespace
+{
+    // The longest run of pixels of one colour down a column, as (first row, length).
+    std::pair<int, int> longestRun (const juce::Image& image, int x, int fromY, int toY, juce::Colour colour)
+    {
+        std::pair<int, int> best { -1, 0 };
+        int start = -1;
+
+        for (int y = juce::jmax (0, fromY); y <= juce::jmin (image.getHeight(), toY); ++y)
+        {
+            const bool same = y < juce::jmin (image.getHeight(), toY) && k36test::coloursClose (image.getPixelAt (x, y), colour, 3);
+
+            if (same && start < 0)
+                start = y;
+
+            if (! same && start >= 0)
+            {
+                if (y - start > best.second)
+                    best = { start, y - start };
+                start = -1;
+            }
+        }
+
+        return best;
+    }
+}
+
+TEST_F (MidiEditor, LearnMarksShowTheArmedTheMappedAndTheFreeControls)
+{
+    // Marks are drawn only on controls that are showing.
+    k36test::OnDesktop onDesktop (*editor);
+    if (! onDesktop.isShowing())
+        GTEST_SKIP() << "needs a display with a window manager";
+
+    const auto learnOff = k36test::paintToImage (*editor);
+
+    for (const auto& [paramId, cc] : { std::pair { ParamIDs::source, 11 }, std::pair { ParamIDs::load, 12 },
+                                       std::pair { ParamIDs::bass, 13 } })
+    {
+        ASSERT_TRUE (map().armLearn (paramId));
+        map().handleController (cc, 64);
+    }
+
+    setLearnSwitch (true);
+    k36test::click (editor->trebleKnob, left);   // arms Treble
+    ASSERT_TRUE (map().isLearnTarget (ParamIDs::treble));
+
+    const auto learnOn = k36test::paintToImage (*editor);
+    k36test::keepSnapshot (learnOn, "k36-learn-marks.png");
+
+    const auto& palette = UiPalette::get();
+    const juce::Colour orange (0xFFFFA500u);
+    const auto boundsOf = [this] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    const auto leftEdge = [&] (const juce::Image& image, juce::Component& c)
+    {
+        const auto b = boundsOf (c);
+        return image.getPixelAt (b.getX() - 2, b.getCentreY());
+    };
+
+    // Each mark's outline is centred 2 px outside its control: the armed one, 2 px thick, covers
+    // that pixel column, the others (1.5 px) three quarters of it.
+    const auto outline = [&] (juce::Component& c, juce::Colour colour, float cover)
+    {
+        return leftEdge (learnOff, c).interpolatedWith (colour, cover);
+    };
+
+    EXPECT_TRUE (k36test::coloursClose (leftEdge (learnOn, editor->trebleKnob), orange)) << "armed";
+    EXPECT_TRUE (k36test::coloursClose (leftEdge (learnOn, editor->bassKnob), outline (editor->bassKnob, palette[43], 0.75f), 6))
+        << "mapped";
+    EXPECT_TRUE (k36test::coloursClose (leftEdge (learnOn, editor->shelfKnob),
+                                        outline (editor->shelfKnob, juce::Colours::white, 0.75f * 0x73 / 255.0f), 6))
+        << "free";
+
+    // The armed control is covered by a light orange veil.
+    const auto trebleCentre = boundsOf (editor->trebleKnob).getCentre();
+    EXPECT_TRUE (k36test::coloursClose (learnOn.getPixelAt (trebleCentre.x, trebleCentre.y),
+                                        learnOff.getPixelAt (trebleCentre.x, trebleCentre.y).interpolatedWith (orange, 0x59 / 255.0f), 3));
+
+    // The controller badges sit on the top right corners: one size for all, none cut by the editor's edge.
+    std::vector<int> heights;
+    for (auto* control : { static_cast<juce::Component*> (&editor->sourceKnob), static_cast<juce::Component*> (&editor->loadSelector),
+                           static_cast<juce::Component*> (&editor->bassKnob) })
+    {
+        const auto b = boundsOf (*control);
+        const auto [top, height] = longestRun (learnOn, b.getRight() + 2 - 3, b.getY() - 20, b.getY() + 16, palette[43]);
+        EXPECT_GE (top, 0);
+        EXPECT_GE (height, 11);
+        heights.push_back (height);
+    }
+
+    EXPECT_LE (std::abs (heights[0] - heights[2]), 1) << "SOURCE against BASS";
+    EXPECT_LE (std::abs (heights[1] - heights[2]), 1) << "LOAD against BASS";
 }

@@ -1,6 +1,6 @@
 #include "tests/common/AllocationCounter.h"
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "processor/ParamIDs.h"
 
@@ -63,7 +63,7 @@ TEST_F (MidiLearn, FirstControllerOfABlockLearnsTheTargetAndSetsItAtOnce)
     EXPECT_EQ (p.map.getSlot (7), indexOf (p.map, ParamIDs::treble));
     EXPECT_EQ (p.map.getSlot (8), -1) << "the second controller of the block found no target left";
     EXPECT_EQ (p.map.ccForParam (ParamIDs::treble), 7);
-    EXPECT_NEAR (p.processor.normalisedValue (ParamIDs::treble), 64.0f / 127.0f, 1.0e-3f);
+    EXPECT_NEAR (p.normalisedValue (ParamIDs::treble), 64.0f / 127.0f, 1.0e-3f);
     EXPECT_TRUE (p.map.isDirty());
     EXPECT_EQ (p.map.learnTarget.load(), -1);
     EXPECT_FALSE (p.map.isLearnTarget (ParamIDs::treble));
@@ -113,7 +113,7 @@ TEST_F (MidiLearn, ControllerNumbersOutOfRangeAndOtherMessagesAreIgnored)
 {
     MappedProcessor p;
     ASSERT_TRUE (p.map.armLearn (ParamIDs::bass));
-    const auto before = p.processor.normalisedValue (ParamIDs::bass);
+    const auto before = p.normalisedValue (ParamIDs::bass);
 
     p.map.handleController (128, 100);
     p.map.handleController (-1, 100);
@@ -133,7 +133,7 @@ TEST_F (MidiLearn, ControllerNumbersOutOfRangeAndOtherMessagesAreIgnored)
     EXPECT_TRUE (p.map.isLearnTarget (ParamIDs::bass)) << "the target is still armed";
     EXPECT_TRUE (p.map.getMappings().empty());
     EXPECT_FALSE (p.map.isDirty());
-    EXPECT_EQ (p.processor.normalisedValue (ParamIDs::bass), before);
+    EXPECT_EQ (p.normalisedValue (ParamIDs::bass), before);
 
     // Any of the 16 channels learns.
     p.map.handleMidiBuffer (bufferOf ({ cc (16, 127, 0) }));
@@ -145,19 +145,19 @@ TEST_F (MidiLearn, MappedControllersDriveTheirParameterOverTheWholeRange)
     MappedProcessor p;
     ASSERT_TRUE (p.map.armLearn (ParamIDs::output));
     p.map.handleController (20, 127);
-    EXPECT_EQ (p.processor.normalisedValue (ParamIDs::output), 1.0f);
+    EXPECT_EQ (p.normalisedValue (ParamIDs::output), 1.0f);
 
     p.map.handleController (20, 0);
-    EXPECT_EQ (p.processor.normalisedValue (ParamIDs::output), 0.0f);
+    EXPECT_EQ (p.normalisedValue (ParamIDs::output), 0.0f);
 
     p.map.handleController (20, 127);
-    EXPECT_EQ (p.processor.normalisedValue (ParamIDs::output), 1.0f);
+    EXPECT_EQ (p.normalisedValue (ParamIDs::output), 1.0f);
 
     // Unmapped controllers with nothing armed change nothing.
-    const auto bass = p.processor.normalisedValue (ParamIDs::bass);
+    const auto bass = p.normalisedValue (ParamIDs::bass);
     p.map.handleController (21, 0);
-    EXPECT_EQ (p.processor.normalisedValue (ParamIDs::output), 1.0f);
-    EXPECT_EQ (p.processor.normalisedValue (ParamIDs::bass), bass);
+    EXPECT_EQ (p.normalisedValue (ParamIDs::output), 1.0f);
+    EXPECT_EQ (p.normalisedValue (ParamIDs::bass), bass);
     EXPECT_EQ ((int) p.map.getMappings().size(), 1);
 }
 

@@ -1,6 +1,6 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "editor/MSlider.h"
 #include "editor/MToggleButton.h"
@@ -98,7 +98,7 @@ TEST_F (MidiLearnWiringTest, APressArmsItsControlAndTheNextControllerLearnsIt)
 
         EXPECT_EQ (p.map.getSlot (21), indexOf (c.learned)) << c.what;
         EXPECT_EQ (p.map.getMappings().size(), 1u) << c.what;
-        EXPECT_FLOAT_EQ (p.processor.normalisedValue (c.learned), 1.0f) << c.what;
+        EXPECT_FLOAT_EQ (p.normalisedValue (c.learned), 1.0f) << c.what;
         EXPECT_EQ (p.map.learnTarget.load(), -1) << c.what;
     }
 
@@ -133,7 +133,7 @@ TEST_F (MidiLearnWiringTest, ForgettingAKnobRemovesEveryControllerOfItsParameter
     ASSERT_TRUE (p.map.loadFromXml (twoForBass));
 
     // The menu names the lowest controller.
-    const auto menu = k36p::MidiLearnWiring::createForgetMenu (p.map.ccForParam (ParamIDs::bass));
+    const auto menu = wiring.createForgetMenu (p.map.ccForParam (ParamIDs::bass));
     juce::PopupMenu::MenuItemIterator items (menu);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "MIDI Forget (CC 3)");

@@ -1,6 +1,7 @@
 #include "tests/common/TestEnvironment.h"
+#include "tests/midi/KeepSnapshot.h"
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "midi/MidiMapCommands.h"
 #include "processor/ParamIDs.h"
@@ -126,4 +127,62 @@ TEST_F (MidiMapCommands, ClearingTheDefaultDeletesOnlyItsFile)
     EXPECT_FALSE (k36p::defaultMidiMapExists());
     EXPECT_TRUE (k36p::clearDefaultMidiMap());
     EXPECT_TRUE (k36p::getDefaultMidiMapFile().isDirectory()) << "and it is left alone";
+}
+
+namespace
+{
+    juce::AlertWindow* openMessageBox()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    void press (juce::AlertWindow& box, const juce::String& buttonText)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
+                button->triggerClick();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+}
+
+TEST_F (MidiMapCommands, SavingOverAnotherFileThanTheTypedOneAsksFirst)
+{
+    learn (ParamIDs::treble, 12);
+    juce::Component editor;
+    const auto existing = scratch.get().getChildFile ("Gig.k36midi");
+    const auto untouched = [&] { return existing.loadFileAsString() == "keep me"; };
+
+    // Named with the extension, the dialog itself warned: written at once. Nothing of the final name: written at once.
+    k36p::saveChosenMidiMap (p.map, scratch.get().getChildFile ("Studio.k36midi"), editor);
+    k36p::saveChosenMidiMap (p.map, scratch.get().getChildFile ("Fresh.txt"), editor);
+    EXPECT_EQ (openMessageBox(), nullptr);
+    EXPECT_TRUE (scratch.get().getChildFile ("Studio.k36midi").existsAsFile());
+    EXPECT_TRUE (scratch.get().getChildFile ("Fresh.k36midi").existsAsFile());
+
+    // "Gig.txt" would silently replace Gig.k36midi, which the dialog never warned about.
+    ASSERT_TRUE (existing.replaceWithText ("keep me"));
+    for (const auto* typed : { "Gig.txt", "Gig" })
+    {
+        k36p::saveChosenMidiMap (p.map, scratch.get().getChildFile (typed), editor);
+        auto* box = openMessageBox();
+        ASSERT_NE (box, nullptr) << typed;
+        k36test::keepSnapshot (box->createComponentSnapshot (box->getLocalBounds()), "k36-midi-replace-box.png");
+        EXPECT_TRUE (untouched()) << typed << ": nothing is written while the box asks";
+
+        press (*box, "Cancel");
+        EXPECT_EQ (openMessageBox(), nullptr);
+        EXPECT_TRUE (untouched()) << typed;
+    }
+
+    k36p::saveChosenMidiMap (p.map, scratch.get().getChildFile ("Gig.txt"), editor);
+    auto* box = openMessageBox();
+    ASSERT_NE (box, nullptr);
+    press (*box, "Replace");
+
+    k36test::MappedProcessor other;
+    ASSERT_TRUE (other.map.loadFromFile (existing));
+    EXPECT_EQ (other.map.getSlot (12), other.map.indexOfParam (ParamIDs::treble));
+    EXPECT_FALSE (scratch.get().getChildFile ("Gig.txt").exists());
 }

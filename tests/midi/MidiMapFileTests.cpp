@@ -1,6 +1,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "processor/ParamIDs.h"
 

@@ -1,7 +1,7 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/midi/KeepSnapshot.h"
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "editor/UiPalette.h"
 #include "midi/MidiMapManagePanel.h"
@@ -65,7 +65,7 @@ namespace
         }
 
         k36test::MappedProcessor p;
-        Panel panel { p.map, p.processor.apvts };
+        Panel panel { p.processor };
     };
 
     bool anyPixelCloseTo (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -337,4 +337,117 @@ TEST_F (MidiMapPanel, PaintsItsListAndConfirmation)
     EXPECT_LT (confirm.getPixelAt (250, 4).getBrightness(), list.getPixelAt (250, 4).getBrightness());
     EXPECT_TRUE (k36test::coloursClose (confirm.getPixelAt (100, 90), UiPalette::get()[3]));
     k36test::keepSnapshot (confirm, "k36-midi-panel-confirm.png");
+}
+
+namespace
+{
+    // Rows of an image holding any pixel that is not fully transparent: the height of what was drawn.
+    int inkHeight (const juce::Image& image)
+    {
+        int rowsWithInk = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0x40)
+                {
+                    ++rowsWithInk;
+                    break;
+                }
+
+        return rowsWithInk;
+    }
+
+    juce::Point<int> insideFaceOf (const juce::Component& button)
+    {
+        // Near the left end, clear of the outline and of the centred text.
+        return button.getBounds().getTopLeft() + juce::Point<int> (6, button.getHeight() / 2);
+    }
+}
+
+TEST_F (MidiMapPanel, ButtonsAndConfirmationAreDrawnInTheEditorsPalette)
+{
+    learn (ParamIDs::bass, 1);
+    panel.refresh();
+    const auto face = UiPalette::get()[13];
+
+    const auto list = k36test::paintToImage (panel, 500, 297);
+    for (auto* button : { &panel.clearAllButton, &panel.loadButton, &panel.closeButton })
+    {
+        const auto at = insideFaceOf (*button);
+        EXPECT_TRUE (k36test::coloursClose (list.getPixelAt (at.x, at.y), face, 4))
+            << button->getButtonText() << " " << list.getPixelAt (at.x, at.y).toDisplayString (true);
+    }
+
+    panel.cellClicked (0, Panel::clearColumn, k36test::mouseEvent (panel, k36test::Mods::left));
+    auto& overlay = *dynamic_cast<Panel::ConfirmOverlay*> (panel.getChildComponent (panel.getNumChildComponents() - 1));
+    const auto confirm = k36test::paintToImage (panel, 500, 297);
+
+    for (auto* button : { &overlay.deleteButton, &overlay.cancelButton })
+    {
+        const auto at = insideFaceOf (*button);
+        EXPECT_TRUE (k36test::coloursClose (confirm.getPixelAt (at.x, at.y), face, 4))
+            << button->getButtonText() << " " << confirm.getPixelAt (at.x, at.y).toDisplayString (true);
+    }
+}
+
+TEST_F (MidiMapPanel, RowTextIsLargeEnoughToRead)
+{
+    learn (ParamIDs::bass, 1);
+    panel.refresh();
+
+    // "Bass" and "CC 1" have no descenders: their ink is the capital height.
+    EXPECT_GE (inkHeight (paintCell (0, Panel::parameterColumn, 200, 18)), 8);
+    EXPECT_GE (inkHeight (paintCell (0, Panel::ccColumn, 80, 18)), 8);
+}
+
+TEST_F (MidiMapPanel, HintStaysBelowTheTableHeader)
+{
+    const auto withHint = k36test::paintToImage (panel, 500, 297);
+    k36test::keepSnapshot (withHint, "k36-midi-panel-empty.png");
+
+    // A map with a mapping and a search matching nothing: the same empty table, no hint.
+    learn (ParamIDs::treble, 2);
+    panel.refresh();
+    search ("zzz");
+    ASSERT_EQ (panel.getNumRows(), 0);
+    const auto withoutHint = k36test::paintToImage (panel, 500, 297);
+
+    const auto header = panel.table.getBounds().withHeight (panel.table.getHeaderHeight());
+    EXPECT_TRUE (anyPixelCloseTo (withHint, header.translated (0, header.getHeight()).withHeight (30), UiPalette::get()[24]))
+        << "the hint is drawn just below the header";
+
+    for (int y = header.getY(); y < header.getBottom(); ++y)
+        for (int x = header.getX(); x < header.getRight(); ++x)
+            ASSERT_EQ (withHint.getPixelAt (x, y), withoutHint.getPixelAt (x, y)) << x << ", " << y;
+}
+
+TEST_F (MidiMapPanel, FocusedEmptySearchBoxStillShowsItsPrompt)
+{
+    panel.setSize (500, 297);
+    k36test::OnDesktop onDesktop (panel);
+
+    if (! onDesktop.isShowing())
+        GTEST_SKIP() << "needs a display with a window manager";
+
+    // The window manager activates the new window in its own time; focus follows only then.
+    panel.toFront (true);
+    for (int i = 0; i < 100 && ! panel.searchBox.hasKeyboardFocus (false); ++i)
+    {
+        panel.searchBox.grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    ASSERT_TRUE (panel.searchBox.hasKeyboardFocus (false));
+
+    // Count the prompt's ink to the right of where the caret stands.
+    const auto box = k36test::paintToImage (panel.searchBox);
+    const auto background = UiPalette::get()[5];
+    int ink = 0;
+
+    for (int y = 3; y < box.getHeight() - 3; ++y)
+        for (int x = 12; x < box.getWidth() - 3; ++x)
+            if (! k36test::coloursClose (box.getPixelAt (x, y), background, 12))
+                ++ink;
+
+    EXPECT_GT (ink, 40);
 }

@@ -1,5 +1,5 @@
 #include "tests/midi/MidiTestFixture.h"
-#include "tests/midi/MidiTestProcessor.h"
+#include "tests/midi/MappedProcessor.h"
 
 #include "processor/ParamIDs.h"
 
@@ -15,12 +15,6 @@ namespace
     {
         return "<K36MIDIMAP><map cc=\"" + juce::String (controller) + "\" param=\"" + paramId + "\"/></K36MIDIMAP>";
     }
-
-    // What the processor's destructor does with its map before the map goes.
-    struct InstanceLifetime : MappedProcessor
-    {
-        ~InstanceLifetime() { map.saveCurrentIfDirty(); }
-    };
 }
 
 TEST_F (MidiMapStartup, StartsFromDefaultWhenThereIsNoUsableCurrentMapping)
@@ -67,7 +61,7 @@ TEST_F (MidiMapStartup, CurrentMappingWinsOverDefaultAndNeitherMeansNoMappings)
 TEST_F (MidiMapStartup, SavingTheCurrentMappingWritesOnlyAfterAChange)
 {
     const auto current = k36p::getCurrentMidiMapFile();
-    InstanceLifetime p;
+    MappedProcessor p;
     EXPECT_FALSE (p.map.saveCurrentIfDirty());
     EXPECT_FALSE (current.exists());
 
@@ -94,7 +88,7 @@ TEST_F (MidiMapStartup, SavingTheCurrentMappingWritesOnlyAfterAChange)
 TEST_F (MidiMapStartup, ALearnedMappingSurvivesIntoTheNextInstance)
 {
     {
-        InstanceLifetime first;
+        MappedProcessor first;
         ASSERT_TRUE (first.map.armLearn (ParamIDs::version));
         first.map.handleController (42, 127);
     }

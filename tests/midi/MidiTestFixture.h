@@ -13,11 +13,13 @@ namespace k36test
 {
     // Every MIDI test starts and ends with no mapping files on disk, so tests
     // run in one process cannot see each other's Current or Default mapping.
+    // Constructor and destructor, not SetUp and TearDown: a fixture's processor
+    // reads the files when it is built and writes a changed map when it goes.
     class MidiMapTest : public ::testing::Test
     {
     protected:
-        void SetUp() override    { k36p::getMidiMapFolder().deleteRecursively(); }
-        void TearDown() override { k36p::getMidiMapFolder().deleteRecursively(); }
+        MidiMapTest()           { k36p::getMidiMapFolder().deleteRecursively(); }
+        ~MidiMapTest() override { k36p::getMidiMapFolder().deleteRecursively(); }
 
         // A mapping document with one "map" entry per (controller, parameter ID), in order.
         static juce::XmlElement mappingDocument (const std::vector<std::pair<int, juce::String>>& entries)
