@@ -272,3 +272,136 @@ TEST (Lamps, HeadroomAndOverdriveLampsRiseWithAHotSignalAndFallInSilence)
     rig.run (k36test::makeSilence (2, 24000));
     EXPECT_FALSE (rig->ampOverdriven.load());
 }
+
+namespace
+{
+    // Pearson correlation of out[i] with in[i - delay] over [from, to).
+    double delayedCorrelation (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in,
+                               int channel, int delay, int from, int to)
+    {
+        double sxy = 0.0, sxx = 0.0, syy = 0.0;
+        for (int i = from; i < to; ++i)
+        {
+            const double x = in.getSample (channel, i - delay), y = out.getSample (channel, i);
+            sxy += x * y;
+            sxx += x * x;
+            syy += y * y;
+        }
+        return sxy / std::sqrt (juce::jmax (1.0e-30, sxx * syy));
+    }
+
+    // A host play head that reports the time of the block it is asked for.
+    struct TimelineHead : juce::AudioPlayHead
+    {
+        double seconds = 0.0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setTimeInSeconds (seconds);
+            return info;
+        }
+    };
+
+    // Runs the input in blocks with the play head advancing from the given time.
+    juce::AudioBuffer<float> runOnTimeline (k36test::ProcessorRig& rig, TimelineHead& head, double startSeconds,
+                                            const juce::AudioBuffer<float>& input)
+    {
+        rig->setPlayHead (&head);
+        juce::AudioBuffer<float> output (input);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < output.getNumSamples(); start += rig.blockSize)
+        {
+            const int n = juce::jmin (rig.blockSize, output.getNumSamples() - start);
+            head.seconds = startSeconds + start / rig.rate;
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+            rig->processBlock (block, midi);
+        }
+
+        rig->setPlayHead (nullptr);
+        return output;
+    }
+}
+
+TEST (WetPath, AtFlatSettingsKeepsThePolarityOfTheInputInStereoAndMid)
+{
+    for (const int mode : { 0, 1 })
+    {
+        k36test::ProcessorRig rig;
+        rig.set (ParamIDs::chanmode, (float) mode);
+        rig.prepare();
+
+        const auto input = k36test::makeSine (2, 9600, rate, 440.0);
+        const auto output = rig.run (input);
+        ASSERT_EQ (rig->effectiveChannelMode.load(), mode);
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GT (delayedCorrelation (output, input, c, rig.latency(), 4800, 9600), 0.95) << "mode " << mode << " channel " << c;
+    }
+}
+
+TEST (WetPath, AnInOutCrossfadeAtFlatSettingsHasNoLevelDip)
+{
+    for (const float target : { 0.0f, 1.0f })
+    {
+        k36test::ProcessorRig rig (rate, 480);
+        rig.set (ParamIDs::inout, 1.0f - target);
+        rig.prepare();
+
+        const auto input = k36test::makeSine (2, 14400, rate, 1000.0);
+        juce::AudioBuffer<float> before (2, 4800), during (2, 9600);
+        for (int c = 0; c < 2; ++c)
+        {
+            before.copyFrom (c, 0, input, c, 0, 4800);
+            during.copyFrom (c, 0, input, c, 4800, 9600);
+        }
+
+        const auto steady = rig.run (before);
+        rig.set (ParamIDs::inout, target);
+        const auto fading = rig.run (during);
+        const double level = k36test::rms (steady, 0, 2400, 4800);
+
+        // 5 ms windows over the 30 ms fade and past it.
+        for (int from = 0; from < 2400; from += 240)
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (k36test::rms (fading, 0, from, from + 240) / level), 0.0, 1.0)
+                << "to " << target << " at " << from;
+    }
+}
+
+TEST (BlockProcessing, TheOutputMeterIgnoresDcAndReadsTheSignalAroundIt)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    rig.set (ParamIDs::inout, 0.0f);   // the output is the input, DC and all
+    rig.prepare();
+
+    auto input = k36test::makeSine (2, 96000, rate, 1000.0, 0.1f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (c, i, input.getSample (c, i) + 0.5f);
+
+    rig.run (input);
+    EXPECT_NEAR (rig->meterOutputDb.load(), juce::Decibels::gainToDecibels (0.1f / std::sqrt (2.0f)), 0.2f);
+    EXPECT_GT (rig->meterInputDb.load(), -7.0f) << "the input meter sees the DC";
+}
+
+TEST (Drift, FollowsTheHostTimelineNotTheProcessorsOwnHistory)
+{
+    const auto input = k36test::makeSine (2, 9600, rate, 330.0, 0.4f);
+    TimelineHead head;
+
+    k36test::ProcessorRig fresh (rate, 480);
+    const auto atLateTime = runOnTimeline (fresh, head, 1000.0, input);
+
+    // A processor that ran a while on its own (silence leaves the circuit at
+    // rest), then joins the host at the same position, gives the same sound.
+    k36test::ProcessorRig seasoned (rate, 480);
+    seasoned.run (k36test::makeSilence (2, 96000));
+    const auto joined = runOnTimeline (seasoned, head, 1000.0, input);
+    EXPECT_EQ (k36test::maxDelayedDifference (joined, 0, atLateTime, 0, 0, 0), 0.0);
+
+    // Another host position is another drift.
+    k36test::ProcessorRig early (rate, 480);
+    const auto atStart = runOnTimeline (early, head, 0.0, input);
+    EXPECT_GT (k36test::maxDelayedDifference (atStart, 0, atLateTime, 0, 0, 4800), 1e-5);
+}
