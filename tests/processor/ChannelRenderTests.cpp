@@ -405,3 +405,53 @@ TEST (Drift, FollowsTheHostTimelineNotTheProcessorsOwnHistory)
     const auto atStart = runOnTimeline (early, head, 0.0, input);
     EXPECT_GT (k36test::maxDelayedDifference (atStart, 0, atLateTime, 0, 0, 4800), 1e-5);
 }
+
+TEST (Lamps, TheOverdriveLampLightsOnAHotAmpAndGoesOutAbout150msAfterTheLastEvent)
+{
+    constexpr int block = 48;                // 1 ms: the lamp is read often enough to time it
+    constexpr int holdSamples = 7200;        // 150 ms
+    k36test::ProcessorRig rig (rate, block);
+    rig.set (ParamIDs::load, 3.0f);
+    rig.set (ParamIDs::amp, 1.0f);
+    rig.prepare();
+
+    const auto events = [&rig] { return rig->getChannelDsp (0).amp.overdriveCount + rig->getChannelDsp (1).amp.overdriveCount; };
+
+    // A quiet signal never lights it.
+    rig.run (k36test::makeSine (2, 9600, rate, 300.0, 0.02f));
+    EXPECT_EQ (events(), 0);
+    EXPECT_FALSE (rig->ampOverdriven.load());
+
+    rig.set (ParamIDs::input, 6.0f);
+    rig.run (k36test::makeSine (2, 9600, rate, 300.0, 0.5f));
+    EXPECT_GT (events(), 0);
+    EXPECT_TRUE (rig->ampOverdriven.load());
+
+    // Silence: a driven amplifier still overdrives for a moment while it recovers.
+    struct Reading { int end; int events; bool lit; };
+    std::vector<Reading> readings;
+    for (int end = block; end <= 24000; end += block)
+    {
+        rig.run (k36test::makeSilence (2, block));
+        readings.push_back ({ end, events(), rig->ampOverdriven.load() });
+    }
+
+    int lastEventBlockStart = 0;
+    for (size_t b = 1; b < readings.size(); ++b)
+        if (readings[b].events != readings[b - 1].events)
+            lastEventBlockStart = readings[b].end - block;
+
+    ASSERT_LT (lastEventBlockStart + block + holdSamples, 24000 - block) << "the events stop in silence";
+
+    for (const auto& r : readings)
+    {
+        if (r.end <= lastEventBlockStart + holdSamples)
+        {
+            EXPECT_TRUE (r.lit) << "still held at " << r.end;
+        }
+        else if (r.end >= lastEventBlockStart + block + holdSamples)
+        {
+            EXPECT_FALSE (r.lit) << "out at " << r.end;
+        }
+    }
+}
