@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "processor/CircuitEra.h"
 #include "processor/ParamIDs.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/processor/ProcessorRig.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -454,4 +456,99 @@ TEST (Lamps, TheOverdriveLampLightsOnAHotAmpAndGoesOutAbout150msAfterTheLastEven
             EXPECT_FALSE (r.lit) << "out at " << r.end;
         }
     }
+}
+
+namespace
+{
+    // A tone engine set up as the processor sets up a channel's engine.
+    std::unique_ptr<k36e::K36Engine> referenceEngine (const k36::CircuitParameters& p, k36e::K36Engine::Era era)
+    {
+        auto e = std::make_unique<k36e::K36Engine>();
+        e->prepare (rate);
+        e->setEra (era);
+        e->setParameters (p);
+        e->reset();
+        return e;
+    }
+
+    void runEngine (k36e::K36Engine& e, const juce::AudioBuffer<float>& input, std::vector<double>* out = nullptr)
+    {
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const double y = e.processSample ((double) input.getSample (0, i));
+            if (out != nullptr)
+                out->push_back (y);
+        }
+    }
+
+    // The largest |output - expected| over channel 0, where the expected wet
+    // sample is the linear fade from the old engine's to the new one's
+    // (flat trims, no load, In/Out on: the output is the engine's, sign undone).
+    double worstFadeError (const juce::AudioBuffer<float>& output, const std::vector<double>& newer,
+                           const std::vector<double>& older, int fade)
+    {
+        double worst = 0.0;
+        for (int i = 0; i < output.getNumSamples(); ++i)
+        {
+            const double w = i < fade ? (double) (fade - i) / fade : 0.0;
+            const double expected = -((1.0 - w) * newer[(size_t) i] + w * older[(size_t) i]);
+            worst = juce::jmax (worst, std::abs ((double) output.getSample (0, i) - expected));
+        }
+        return worst;
+    }
+}
+
+TEST (CircuitUpdate, AnEraSwitchFadesLinearlyFromTheOldVintageToTheNew)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    const auto p = rig->getCircuitParameters();
+
+    // Silence before the switch leaves every engine at rest, so the references start alike.
+    const auto silence = k36test::makeSilence (2, 4800);
+    rig.run (silence);
+    auto older = referenceEngine (p, eraForCircuitIndex (0));
+    auto newer = referenceEngine (p, eraForCircuitIndex (1));
+    runEngine (*older, silence);
+    runEngine (*newer, silence);
+
+    rig.set (ParamIDs::version, 1.0f);
+    const auto input = k36test::makeSine (2, 1440, rate, 220.0, 0.5f);
+    const auto output = rig.run (input);
+
+    std::vector<double> oldOut, newOut;
+    runEngine (*older, input, &oldOut);
+    runEngine (*newer, input, &newOut);
+
+    EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 1e-6);
+    EXPECT_GT (worstFadeError (output, newOut, newOut, 0), 1e-3) << "the vintages must sound different for this to show anything";
+}
+
+TEST (CircuitUpdate, ClosingTheOpenShelfTapFadesAtOnceFromTheOpenTapToTheRamp)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    rig.set (ParamIDs::ztap, 1.0f);
+    rig.prepare();
+    const auto open = rig->getCircuitParameters();
+    ASSERT_EQ (open.shelfOpen, 1u);
+
+    const auto before = k36test::makeSine (2, 4800, rate, 150.0, 0.5f);
+    rig.run (before);
+    auto older = referenceEngine (open, eraForCircuitIndex (0));
+    auto newer = referenceEngine (open, eraForCircuitIndex (0));
+    runEngine (*older, before);
+    runEngine (*newer, before);
+
+    rig.set (ParamIDs::ztap, 0.25f);
+    const auto tap = rig->getCircuitParameters();
+    newer->setParametersSmoothed (tap, 0.75);   // the knob moved by 0.75
+
+    const auto input = k36test::makeSine (2, 1440, rate, 150.0, 0.5f);
+    const auto output = rig.run (input);
+
+    std::vector<double> oldOut, newOut;
+    runEngine (*older, input, &oldOut);
+    runEngine (*newer, input, &newOut);
+
+    EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 1e-6);
+    EXPECT_GT (worstFadeError (output, newOut, newOut, 0), 1e-4) << "the taps must sound different for this to show anything";
 }
