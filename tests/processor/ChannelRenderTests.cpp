@@ -552,3 +552,31 @@ TEST (CircuitUpdate, ClosingTheOpenShelfTapFadesAtOnceFromTheOpenTapToTheRamp)
     EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 1e-6);
     EXPECT_GT (worstFadeError (output, newOut, newOut, 0), 1e-4) << "the taps must sound different for this to show anything";
 }
+
+TEST (CircuitUpdate, AfterACircuitChangeTheEngineSoundsAsOneThatRanTheRecentInputAtTheNewVintage)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    const auto p = rig->getCircuitParameters();
+
+    // 44 whole cycles, so the sine runs on without a seam at the switch.
+    const auto before = k36test::makeSine (2, 9600, rate, 220.0, 0.5f);
+    rig.run (before);
+    auto older = referenceEngine (p, eraForCircuitIndex (0));
+    auto newer = referenceEngine (p, eraForCircuitIndex (1));
+    runEngine (*older, before);
+    runEngine (*newer, before);
+
+    // The moment of the switch: an engine that only changed vintage would
+    // click here; the settled one sounds like the reference that ran the
+    // input at the new vintage all along.
+    rig.set (ParamIDs::version, 1.0f);
+    const auto input = k36test::makeSine (2, 240, rate, 220.0, 0.5f);
+    const auto output = rig.run (input);
+
+    std::vector<double> oldOut, newOut;
+    runEngine (*older, input, &oldOut);
+    runEngine (*newer, input, &newOut);
+
+    const double peak = std::abs (k36test::rms (output, 0, 0, 240)) * std::sqrt (2.0);
+    EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 0.01 * peak);
+}
