@@ -580,3 +580,122 @@ TEST (CircuitUpdate, AfterACircuitChangeTheEngineSoundsAsOneThatRanTheRecentInpu
     const double peak = std::abs (k36test::rms (output, 0, 0, 240)) * std::sqrt (2.0);
     EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 0.01 * peak);
 }
+
+namespace
+{
+    constexpr int ampLoadStep = 3;                          // Load "2.5"
+    constexpr double ampFeedback = 0.3981071706;            // -8 dB at that step
+    constexpr double ampOutputScale = 0.4026212906;
+    constexpr double restFlux = 0.019254189103088133;
+    constexpr double restPrimary = -0.00946212953737311;
+    constexpr double restPlay = 2.145647644440291e-05;
+
+    // The amplifier driving a loudspeaker load for one sample, as its caller drives it.
+    double referenceAmpPath (k36e::AmpModel& amp, k36e::SpeakerLoad& load, double y)
+    {
+        const auto source = load.theveninView();
+        amp.theveninVoltage = source.openVoltage;
+        amp.theveninResistance = source.resistance;
+        const double a = amp.processSample (y * 5.45339411);
+        load.driveVoltage (a);
+        return -a * 0.05773502692 * ampOutputScale;
+    }
+
+    // Channel 0's output when Amp is switched on (or off) at the first sample
+    // of the input, from a copy of the channel as it stood: a 15 ms linear
+    // fade from the plain load to the amplifier (or back), the amplifier
+    // starting from rest when switched on (when resetOnSwitch says so).
+    std::vector<double> referenceAmpSwitch (const ChannelDsp& at, const juce::AudioBuffer<float>& input,
+                                            bool on, bool resetOnSwitch)
+    {
+        auto ch = std::make_unique<ChannelDsp> (at);
+        ch->amp.feedbackScale = ampFeedback;
+        ch->loadFade = ch->load;
+        if (on && resetOnSwitch)
+            ch->amp.resetToRest();
+
+        std::vector<double> out;
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const double y = ch->engine.processSample ((double) input.getSample (0, i));
+            const double newer = on ? referenceAmpPath (ch->amp, ch->load, y) : ch->load.processSample (y);
+            const double older = on ? ch->loadFade.processSample (y) : referenceAmpPath (ch->amp, ch->loadFade, y);
+            const double w = i < fadeSamples ? (double) (fadeSamples - i) / fadeSamples : 0.0;
+            out.push_back (-((1.0 - w) * newer + w * older));
+        }
+        return out;
+    }
+
+    double worstDifference (const juce::AudioBuffer<float>& output, const std::vector<double>& expected)
+    {
+        double worst = 0.0;
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs ((double) output.getSample (0, i) - expected[(size_t) i]));
+        return worst;
+    }
+
+    double worstDifference (const std::vector<double>& a, const std::vector<double>& b)
+    {
+        double worst = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            worst = juce::jmax (worst, std::abs (a[i] - b[i]));
+        return worst;
+    }
+}
+
+TEST (Amplifier, SwitchingOffFadesLinearlyToThePlainLoadThenRestsTheAmplifier)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    rig.set (ParamIDs::load, (float) ampLoadStep);
+    rig.set (ParamIDs::amp, 1.0f);
+    rig.prepare();
+    rig.run (k36test::makeSine (2, 9600, rate, 220.0, 0.5f));
+    ASSERT_TRUE (rig->getChannelDsp (0).ampActive);
+
+    const auto at = std::make_unique<ChannelDsp> (rig->getChannelDsp (0));
+    rig.set (ParamIDs::amp, 0.0f);
+    const auto input = k36test::makeSine (2, 960, rate, 220.0, 0.5f);
+    const auto output = rig.run (input);
+
+    EXPECT_LT (worstDifference (output, referenceAmpSwitch (*at, input, false, false)), 1e-6);
+
+    const auto& amp = rig->getChannelDsp (0).amp;
+    EXPECT_EQ (rig->getChannelDsp (0).ampCrossfadeCounter, 0);
+    EXPECT_EQ (amp.flux, restFlux) << "rested at the end of the fade";
+    EXPECT_EQ (amp.primaryVoltage, restPrimary);
+    EXPECT_EQ (amp.play[0], restPlay);
+}
+
+TEST (Amplifier, SleepKeepsItsStateAndSwitchingOnLaterStartsFromRestWithALinearFade)
+{
+    k36test::ProcessorRig rig (rate, 480);
+    rig.set (ParamIDs::load, (float) ampLoadStep);
+    rig.set (ParamIDs::amp, 1.0f);
+    rig.prepare();
+    rig.run (k36test::makeSine (2, 9600, rate, 300.0, 1.0f));
+
+    // A signal below -70 dB puts the channel to sleep while keeping the
+    // amplifier computing (so it never freezes at rest by itself); the core's
+    // hysteresis still remembers the hard drive, and the fade into sleep ends
+    // without resting the amplifier.
+    rig.run (k36test::makeSine (2, 72000, rate, 220.0, 1.0e-4f));
+    ASSERT_TRUE (rig->getChannelDsp (0).asleep);
+    ASSERT_EQ (rig->getChannelDsp (0).ampCrossfadeCounter, 0);
+    EXPECT_NE (rig->getChannelDsp (0).amp.play[0], restPlay) << "not rested while asleep";
+
+    // Amp off while asleep, then sound: the channel wakes on the plain load.
+    rig.set (ParamIDs::amp, 0.0f);
+    rig.run (k36test::makeSine (2, 4800, rate, 220.0, 0.3f));
+    ASSERT_FALSE (rig->getChannelDsp (0).ampActive);
+    ASSERT_NE (rig->getChannelDsp (0).amp.play[0], restPlay);
+
+    const auto at = std::make_unique<ChannelDsp> (rig->getChannelDsp (0));
+    rig.set (ParamIDs::amp, 1.0f);
+    const auto input = k36test::makeSine (2, 960, rate, 220.0, 0.3f);
+    const auto output = rig.run (input);
+
+    const auto fromRest = referenceAmpSwitch (*at, input, true, true);
+    EXPECT_LT (worstDifference (output, fromRest), 1e-6);
+    EXPECT_GT (worstDifference (fromRest, referenceAmpSwitch (*at, input, true, false)), 1e-4)
+        << "the amplifier's state before the switch must matter for this to show anything";
+}
