@@ -496,31 +496,54 @@ namespace
         }
         return worst;
     }
+
+    // The two engines a switch fades between, fed what the processor's channel 0 is fed.
+    struct FadeReferences
+    {
+        FadeReferences (const k36::CircuitParameters& p, int olderCircuit, int newerCircuit)
+            : older (referenceEngine (p, eraForCircuitIndex (olderCircuit))),
+              newer (referenceEngine (p, eraForCircuitIndex (newerCircuit)))
+        {
+        }
+
+        void run (const juce::AudioBuffer<float>& input)
+        {
+            runEngine (*older, input);
+            runEngine (*newer, input);
+        }
+
+        // After the switch: how far the output is from the 15 ms fade of the
+        // two, and how far from the new engine alone (which must be clearly
+        // more for the fade to show).
+        struct Errors { double fromFade, fromNewerAlone; };
+
+        Errors compare (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+        {
+            std::vector<double> oldOut, newOut;
+            runEngine (*older, input, &oldOut);
+            runEngine (*newer, input, &newOut);
+            return { worstFadeError (output, newOut, oldOut, fadeSamples), worstFadeError (output, newOut, newOut, 0) };
+        }
+
+        std::unique_ptr<k36e::K36Engine> older, newer;
+    };
 }
 
 TEST (CircuitUpdate, AnEraSwitchFadesLinearlyFromTheOldVintageToTheNew)
 {
     k36test::ProcessorRig rig (rate, 480);
-    const auto p = rig->getCircuitParameters();
+    FadeReferences references (rig->getCircuitParameters(), 0, 1);
 
     // Silence before the switch leaves every engine at rest, so the references start alike.
     const auto silence = k36test::makeSilence (2, 4800);
     rig.run (silence);
-    auto older = referenceEngine (p, eraForCircuitIndex (0));
-    auto newer = referenceEngine (p, eraForCircuitIndex (1));
-    runEngine (*older, silence);
-    runEngine (*newer, silence);
+    references.run (silence);
 
     rig.set (ParamIDs::version, 1.0f);
     const auto input = k36test::makeSine (2, 1440, rate, 220.0, 0.5f);
-    const auto output = rig.run (input);
-
-    std::vector<double> oldOut, newOut;
-    runEngine (*older, input, &oldOut);
-    runEngine (*newer, input, &newOut);
-
-    EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 1e-6);
-    EXPECT_GT (worstFadeError (output, newOut, newOut, 0), 1e-3) << "the vintages must sound different for this to show anything";
+    const auto errors = references.compare (input, rig.run (input));
+    EXPECT_LT (errors.fromFade, 1e-6);
+    EXPECT_GT (errors.fromNewerAlone, 1e-3);
 }
 
 TEST (CircuitUpdate, ClosingTheOpenShelfTapFadesAtOnceFromTheOpenTapToTheRamp)
@@ -528,43 +551,31 @@ TEST (CircuitUpdate, ClosingTheOpenShelfTapFadesAtOnceFromTheOpenTapToTheRamp)
     k36test::ProcessorRig rig (rate, 480);
     rig.set (ParamIDs::ztap, 1.0f);
     rig.prepare();
-    const auto open = rig->getCircuitParameters();
-    ASSERT_EQ (open.shelfOpen, 1u);
+    ASSERT_EQ (rig->getCircuitParameters().shelfOpen, 1u);
+    FadeReferences references (rig->getCircuitParameters(), 0, 0);
 
     const auto before = k36test::makeSine (2, 4800, rate, 150.0, 0.5f);
     rig.run (before);
-    auto older = referenceEngine (open, eraForCircuitIndex (0));
-    auto newer = referenceEngine (open, eraForCircuitIndex (0));
-    runEngine (*older, before);
-    runEngine (*newer, before);
+    references.run (before);
 
     rig.set (ParamIDs::ztap, 0.25f);
-    const auto tap = rig->getCircuitParameters();
-    newer->setParametersSmoothed (tap, 0.75);   // the knob moved by 0.75
+    references.newer->setParametersSmoothed (rig->getCircuitParameters(), 0.75);   // the knob moved by 0.75
 
     const auto input = k36test::makeSine (2, 1440, rate, 150.0, 0.5f);
-    const auto output = rig.run (input);
-
-    std::vector<double> oldOut, newOut;
-    runEngine (*older, input, &oldOut);
-    runEngine (*newer, input, &newOut);
-
-    EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 1e-6);
-    EXPECT_GT (worstFadeError (output, newOut, newOut, 0), 1e-4) << "the taps must sound different for this to show anything";
+    const auto errors = references.compare (input, rig.run (input));
+    EXPECT_LT (errors.fromFade, 1e-6);
+    EXPECT_GT (errors.fromNewerAlone, 1e-4);
 }
 
 TEST (CircuitUpdate, AfterACircuitChangeTheEngineSoundsAsOneThatRanTheRecentInputAtTheNewVintage)
 {
     k36test::ProcessorRig rig (rate, 480);
-    const auto p = rig->getCircuitParameters();
+    FadeReferences references (rig->getCircuitParameters(), 0, 1);
 
     // 44 whole cycles, so the sine runs on without a seam at the switch.
     const auto before = k36test::makeSine (2, 9600, rate, 220.0, 0.5f);
     rig.run (before);
-    auto older = referenceEngine (p, eraForCircuitIndex (0));
-    auto newer = referenceEngine (p, eraForCircuitIndex (1));
-    runEngine (*older, before);
-    runEngine (*newer, before);
+    references.run (before);
 
     // The moment of the switch: an engine that only changed vintage would
     // click here; the settled one sounds like the reference that ran the
@@ -573,12 +584,8 @@ TEST (CircuitUpdate, AfterACircuitChangeTheEngineSoundsAsOneThatRanTheRecentInpu
     const auto input = k36test::makeSine (2, 240, rate, 220.0, 0.5f);
     const auto output = rig.run (input);
 
-    std::vector<double> oldOut, newOut;
-    runEngine (*older, input, &oldOut);
-    runEngine (*newer, input, &newOut);
-
-    const double peak = std::abs (k36test::rms (output, 0, 0, 240)) * std::sqrt (2.0);
-    EXPECT_LT (worstFadeError (output, newOut, oldOut, fadeSamples), 0.01 * peak);
+    const double peak = k36test::rms (output, 0, 0, 240) * std::sqrt (2.0);
+    EXPECT_LT (references.compare (input, output).fromFade, 0.01 * peak);
 }
 
 namespace
