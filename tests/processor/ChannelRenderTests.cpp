@@ -431,14 +431,14 @@ TEST (Lamps, TheOverdriveLampLightsOnAHotAmpAndGoesOutAbout150msAfterTheLastEven
 
     // Silence: a driven amplifier still overdrives for a moment while it recovers.
     struct Reading { int end; int events; bool lit; };
-    std::vector<Reading> readings;
+    std::vector<Reading> readings { { 0, events(), true } };
     for (int end = block; end <= 24000; end += block)
     {
         rig.run (k36test::makeSilence (2, block));
         readings.push_back ({ end, events(), rig->ampOverdriven.load() });
     }
 
-    int lastEventBlockStart = 0;
+    int lastEventBlockStart = -block;
     for (size_t b = 1; b < readings.size(); ++b)
         if (readings[b].events != readings[b - 1].events)
             lastEventBlockStart = readings[b].end - block;
