@@ -1,6 +1,7 @@
 #include "processor/DryDelayRings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <juce_core/juce_core.h>
 
 void DryDelayRings::prepare (int numChannels, int latencySamples)
@@ -55,7 +56,10 @@ void DryDelayRings::delayInPlace (float* const* channels, int numChannels, int n
         int pos = position;
         for (int i = 0; i < numSamples; ++i)
         {
-            channels[c][i] = exchange (c, pos, channels[c][i]);
+            // The rings also feed the In/Out crossfade's dry signal after the
+            // bypass ends, so what goes in must be as clean as the dry copy.
+            const float x = channels[c][i];
+            channels[c][i] = exchange (c, pos, std::isfinite (x) ? x : 0.0f);
             pos = advance (pos);
         }
         end = pos;

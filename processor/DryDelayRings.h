@@ -28,7 +28,8 @@ public:
     int advance (int fromPosition) const noexcept;
 
     // Delays whole channels in place from the shared position and stores
-    // the position reached. Channels beyond the rings are left alone.
+    // the position reached; a non-finite sample is stored as silence.
+    // Channels beyond the rings are left alone.
     void delayInPlace (float* const* channels, int numChannels, int numSamples) noexcept;
 
 private:

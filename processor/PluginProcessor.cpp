@@ -52,7 +52,17 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
-    return in == layouts.getMainOutputChannelSet() && ! in.isDisabled();
+    if (in != layouts.getMainOutputChannelSet() || in.isDisabled())
+        return false;
+
+    // The VST3 wrapper writes nothing when a host sends other buffers than
+    // the layout it agreed, and a host can agree mono and then send the
+    // two channels of the default layout. Offering only that layout keeps
+    // such a track sounding; the host feeds a mono track into it.
+    if (wrapperType == wrapperType_VST3)
+        return in == juce::AudioChannelSet::stereo();
+
+    return true;
 }
 
 void PluginProcessor::setIsolate (bool shouldBeOn)

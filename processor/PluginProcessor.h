@@ -61,7 +61,8 @@ public:
     int getNumPrograms() override                 { return 1; }
     int getCurrentProgram() override              { return 0; }
     void setCurrentProgram (int) override         {}
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts and validators expect every listed program to carry a name.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock&) override;
@@ -173,7 +174,7 @@ public:
 
     //==============================================================================
     // Read-only views for the user interface and for diagnostics.
-    int getPreparedChannelCount() const noexcept        { return preparedChannelCount; }
+    int getPreparedChannelCount() const noexcept        { return preparedChannelCount.load (std::memory_order_relaxed); }
     const ChannelDsp& getChannelDsp (int channel) const { return channels[(size_t) channel]; }
     const ChannelModeMachine& getChannelModeMachine() const noexcept { return modeMachine; }
     int getFadeLengthSamples() const noexcept           { return fadeLength; }
@@ -299,7 +300,7 @@ private:
     std::atomic<bool> resetRequested { false };
 
     // Preparation.
-    int preparedChannelCount = 2;
+    std::atomic<int> preparedChannelCount { 2 };   // read by the editor on the message thread
     int preparedBlockSize = 0;
     double preparedRate = 0.0;
     int latency = 0;

@@ -194,6 +194,15 @@ void PluginProcessor::updateMeters (const juce::AudioBuffer<float>& buffer, int 
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = (double) data[i];
+
+            // One bad sample would otherwise hold the blocker, and the meter, at NaN for good.
+            if (! std::isfinite (x))
+            {
+                prevIn = 0.0;
+                prevOut = 0.0;
+                continue;
+            }
+
             const double y = dcCoefficient * (prevOut + x - prevIn);
             prevIn = x;
             prevOut = y;
@@ -275,7 +284,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         startGainMatchFirstBlock();
     }
 
-    const int numChannels = juce::jmin (preparedChannelCount, buffer.getNumChannels());
+    const int preparedChannels = preparedChannelCount.load (std::memory_order_relaxed);
+    const int numChannels = juce::jmin (preparedChannels, buffer.getNumChannels());
     ensureBlockCapacity (numSamples);
 
     // The dry copy feeds every render; a non-finite input sample becomes
@@ -294,7 +304,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         }
     }
 
-    const bool twoChannels = preparedChannelCount == 2 && numChannels == 2;
+    const bool twoChannels = preparedChannels == 2 && numChannels == 2;
     if (modeMachine.beginBlock (requestedChannelMode (twoChannels ? 2 : 1)))
         clearDspForModeSwitch();
 

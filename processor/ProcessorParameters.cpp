@@ -78,7 +78,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     };
 
     BoolToText boolToText = [] (bool value, int) { return juce::String (value ? "ON" : "OFF"); };
-    TextToBool textToBool = [] (const juce::String& text) { return text.getFloatValue() != 0.0f; };
+    // Reads back what boolToText writes, in any case; numbers as before.
+    TextToBool textToBool = [] (const juce::String& text)
+    {
+        const auto word = text.trim();
+        if (word.equalsIgnoreCase ("ON"))
+            return true;
+        if (word.equalsIgnoreCase ("OFF"))
+            return false;
+        return word.getFloatValue() != 0.0f;
+    };
 
     Layout layout;
     addFloatParameter (*this, layout, ParamIDs::bass,   "Bass",        bassMirror,     -1.0f,  1.0f,  0.001f, 1.0f, floatToText, textToFloat);

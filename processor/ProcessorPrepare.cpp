@@ -150,7 +150,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
         setLatencySamples (latency);
 
     dryRings.prepare (numChannels, latency);
-    preparedChannelCount = numChannels;
+    preparedChannelCount.store (numChannels, std::memory_order_relaxed);
 
     partScratch.setSize (2, maxBlock, false, true, false);
     untouchedDelay.prepare (latency);

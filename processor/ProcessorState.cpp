@@ -125,6 +125,26 @@ namespace
         return xml;
     }
 
+    // The parameter state sends a restored value only when it differs after
+    // snapping, so a switch a host left at 0.745 (which reads as on) would
+    // keep that raw value under a stored 1. Every parameter whose raw value
+    // is not exactly the stored one gets the stored one.
+    void writeExactStoredValues (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& ids)
+    {
+        for (const auto& id : ids)
+        {
+            auto* param = apvts.getParameter (id);
+            const auto child = apvts.state.getChildWithProperty ("id", id);
+
+            if (param == nullptr || ! child.hasProperty ("value"))
+                continue;
+
+            const float stored = param->convertTo0to1 ((float) child.getProperty ("value"));
+            if (param->getValue() != stored)
+                param->setValueNotifyingHost (stored);
+        }
+    }
+
     // Makes a parsed state safe to hand to the parameter state: full
     // parameter IDs, no unusable numbers (those parameters take their
     // defaults), no MIDI mappings (they live only in their own files).
@@ -193,6 +213,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         {
             cleanStateXml (*xml, treeType);
             apvts.replaceState (juce::ValueTree::fromXml (*xml));
+            writeExactStoredValues (apvts, paramIds);
         }
     }
 

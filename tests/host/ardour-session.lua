@@ -1,6 +1,7 @@
 -- A headless Ardour session with the plug-in on a stereo track fed by the
 -- dummy backend's sine: the plug-in loads, shows its parameters, Bass moves
--- the level, and the bypass gives the track's dry level back.
+-- the level, and the bypass gives the track's dry level back; then a mono track
+-- with strict I/O carries the processed signal.
 -- Run by ardour-session.sh, which scans the bundle into Ardour's cache first.
 
 local failures = 0
@@ -23,14 +24,15 @@ track:input ():audio (0):connect ("system:capture_1")
 track:input ():audio (1):connect ("system:capture_2")
 track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
 
--- Peak level of the track's left channel over the last stretch. The held
+-- Peak level of a track's first channel over the last stretch. The held
 -- maximum is cleared first: a falling level would otherwise be read through
 -- the meter's decay, which depends on how busy the machine is.
-local function level ()
+local function level (of)
+    of = of or track
     ARDOUR.LuaAPI.usleep (500000)
-    track:peak_meter ():reset_max ()
+    of:peak_meter ():reset_max ()
     ARDOUR.LuaAPI.usleep (1000000)
-    return track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterMaxPeak)
+    return of:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterMaxPeak)
 end
 
 local dry = level ()
@@ -66,6 +68,32 @@ insert:enable (false)
 local bypassed = level ()
 check (not insert:enabled (), "bypass engaged")
 check (math.abs (bypassed - dry) < 0.5, string.format ("bypass gives the dry level back (%.1f dB, dry %.1f dB)", bypassed, dry))
+
+-- A mono track with strict I/O (Ardour's default for new tracks): the
+-- plug-in must carry the processed signal there too, not fall silent.
+local mono = session:new_audio_track (1, 2, nil, 1, "Mono", ARDOUR.PresentationInfo.max_order,
+                                      ARDOUR.TrackMode.Normal, true):front ()
+mono:input ():disconnect_all (nil)
+mono:input ():audio (0):connect ("system:capture_1")
+mono:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+mono:set_strict_io (true)
+check (mono:strict_io (), "mono track with strict I/O")
+
+local monoDry = level (mono)
+local monoPlugin = ARDOUR.LuaAPI.new_plugin (session, "K36 Orlecant", ARDOUR.PluginType.VST3, "")
+check (not monoPlugin:isnil () and mono:add_processor_by_index (monoPlugin, 0, nil, true) == 0, "inserted on the mono track")
+if not monoPlugin:isnil () then
+    local through = level (mono)
+    check (math.abs (through - monoDry) < 3.0,
+           string.format ("the mono track sounds through the plug-in (%.1f dB, dry %.1f dB)", through, monoDry))
+
+    ARDOUR.LuaAPI.set_processor_param (monoPlugin, bass, 1.0)
+    local monoBoosted = level (mono)
+    ARDOUR.LuaAPI.set_processor_param (monoPlugin, bass, 0.0)
+    local monoCut = level (mono)
+    check (monoBoosted - monoCut > 2.0,
+           string.format ("Bass moves the mono track's level (%.1f dB at full boost, %.1f dB at full cut)", monoBoosted, monoCut))
+end
 
 close_session ()
 print (failures == 0 and "all checks passed" or (failures .. " checks failed"))

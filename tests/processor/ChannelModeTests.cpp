@@ -196,3 +196,33 @@ TEST (Isolate, FollowsTheTreeAtPreparationAndTheTimerClearsAStaleTreeFlag)
     rig->setIsolate (true);
     EXPECT_TRUE ((bool) rig->apvts.state.getProperty ("isol"));
 }
+
+TEST (ChannelModes, TheMatcherStartsItsMeasurementAfreshAtTheSwitchOnly)
+{
+    constexpr int block = 64;
+    k36test::ProcessorRig rig (48000.0, block);
+    rig.run (k36test::makeSine (2, 9600, 48000.0));
+    const auto& matcher = rig->loudnessMatcher;
+    ASSERT_EQ (matcher.filled, matcher.fftSize);
+
+    // A request withdrawn during the fade-out switches nothing and keeps the measurement.
+    rig.set (ParamIDs::chanmode, (float) Mode::modeSide);
+    rig.run (k36test::makeSine (2, block, 48000.0));
+    rig.set (ParamIDs::chanmode, (float) Mode::modeStereo);
+    rig.run (k36test::makeSine (2, 40 * block, 48000.0));
+    EXPECT_EQ (matcher.filled, matcher.fftSize);
+
+    rig.set (ParamIDs::chanmode, (float) Mode::modeMid);
+    for (int b = 0; b < 100 && rig->effectiveChannelMode.load() != Mode::modeMid; ++b)
+    {
+        rig.run (k36test::makeSine (2, block, 48000.0));
+        if (rig->effectiveChannelMode.load() != Mode::modeMid)
+        {
+            EXPECT_EQ (matcher.filled, matcher.fftSize) << "still fading out";
+        }
+    }
+
+    ASSERT_EQ (rig->effectiveChannelMode.load(), Mode::modeMid);
+    EXPECT_LE (matcher.filled, block) << "the switch block starts a new measurement";
+    EXPECT_FALSE (matcher.haveFirstFrame);
+}

@@ -3,6 +3,9 @@
 #include "processor/ParamIDs.h"
 #include "tests/processor/ProcessorRig.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     struct LatencyCounter : juce::AudioProcessorListener
@@ -136,4 +139,26 @@ TEST (Bypass, AResetRequestKeepsTheDelayLineSoTheStreamStaysContinuous)
 
     for (int c = 0; c < 2; ++c)
         EXPECT_EQ (k36test::maxDelayedDifference (output, c, input, c, 91, 0), 0.0);
+}
+
+TEST (Bypass, ANonFiniteSampleNeverReachesTheProcessedOutputOrTheMeterAfterTheBypass)
+{
+    for (const float poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        k36test::ProcessorRig rig (48000.0, 256);
+        rig.run (k36test::makeSine (2, 2048, 48000.0));
+
+        // The bad samples lie in the last latency-length, still in the rings when the bypass ends.
+        auto bypassed = k36test::makeSine (2, 1024, 48000.0);
+        bypassed.setSample (0, 1024 - 10, poison);
+        bypassed.setSample (1, 1024 - 60, poison);
+        rig.runBypassed (bypassed);
+
+        const auto after = rig.run (k36test::makeSine (2, 9600, 48000.0));
+        EXPECT_TRUE (k36test::allFinite (after)) << poison;
+
+        // A sine of 0.3 peak at flat settings: about -13.5 dB on both meters.
+        EXPECT_NEAR (rig->meterOutputDb.load(), rig->meterInputDb.load(), 3.0f) << poison;
+        EXPECT_GT (rig->meterOutputDb.load(), -20.0f) << poison;
+    }
 }

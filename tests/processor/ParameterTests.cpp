@@ -125,10 +125,29 @@ TEST (Parameters, TextConvertsBothWays)
 
     EXPECT_EQ (inout->getText (1.0f, 0), "ON");
     EXPECT_EQ (inout->getText (0.0f, 0), "OFF");
+}
+
+TEST (Parameters, SwitchTextReadsBackWhatItPrintsInAnyCaseAndNumbersAsBefore)
+{
+    PluginProcessor p;
 
     struct BoolCase { const char* text; float value; };
-    for (const auto& c : { BoolCase { "1", 1.0f }, BoolCase { "0", 0.0f }, BoolCase { "OFF", 0.0f }, BoolCase { "ON", 0.0f }, BoolCase { "2", 1.0f } })
-        EXPECT_EQ (inout->getValueForText (c.text), c.value) << c.text;
+    const BoolCase cases[] = {
+        { "ON", 1.0f }, { "on", 1.0f }, { "On", 1.0f }, { " oN ", 1.0f },
+        { "OFF", 0.0f }, { "off", 0.0f }, { "Off", 0.0f },
+        { "1", 1.0f }, { "0", 0.0f }, { "2", 1.0f }, { "-0.5", 1.0f }, { "0.0", 0.0f },
+        { "", 0.0f }, { "yes", 0.0f }, { "online", 0.0f },
+    };
+
+    for (const auto* id : { &ParamIDs::inout, &ParamIDs::match, &ParamIDs::amp })
+    {
+        auto* param = rangedParam (p, *id);
+        for (const auto& c : cases)
+            EXPECT_EQ (param->getValueForText (c.text), c.value) << *id << " \"" << c.text << "\"";
+
+        for (const float value : { 0.0f, 1.0f })
+            EXPECT_EQ (param->getValueForText (param->getText (value, 0)), value) << *id << " round trip";
+    }
 }
 
 TEST (Parameters, MirrorsFollowChangesAndOnlyARealCircuitChangeBumpsTheCounter)

@@ -4,6 +4,7 @@
 #include "processor/GlobalSettings.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorSettings.h"
+#include "tests/processor/PresetTestHelpers.h"
 
 namespace
 {
@@ -84,28 +85,36 @@ TEST_F (SettingsFiles, MigrationLeavesAFolderInTheWayAlone)
     EXPECT_EQ (product().getChildFile ("K36 Orlecant_Globals.settings").loadFileAsString(), "old");
 }
 
-TEST (BusLayouts, MatchingEnabledSetsAreAcceptedOthersRefused)
+TEST (BusLayouts, MatchingEnabledSetsAreAcceptedOthersRefusedAndTheVst3OffersStereoOnly)
 {
-    PluginProcessor p;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    struct Case { Set in, out; bool accepted, acceptedByVst3; };
     const Case cases[] = {
-        { Set::mono(),               Set::mono(),               true },
-        { Set::stereo(),             Set::stereo(),             true },
-        { Set::create5point1(),      Set::create5point1(),      true },
-        { Set::stereo(),             Set::mono(),               false },
-        { Set::mono(),               Set::stereo(),             false },
-        { Set::disabled(),           Set::disabled(),           false },
-        { Set::disabled(),           Set::stereo(),             false },
+        { Set::mono(),               Set::mono(),               true,  false },
+        { Set::stereo(),             Set::stereo(),             true,  true },
+        { Set::create5point1(),      Set::create5point1(),      true,  false },
+        { Set::stereo(),             Set::mono(),               false, false },
+        { Set::mono(),               Set::stereo(),             false, false },
+        { Set::disabled(),           Set::disabled(),           false, false },
+        { Set::disabled(),           Set::stereo(),             false, false },
     };
 
-    for (const auto& c : cases)
+    for (const auto type : { Wrapper::wrapperType_Undefined, Wrapper::wrapperType_Standalone, Wrapper::wrapperType_VST3 })
     {
-        PluginProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
+        const k36test::ScopedWrapperType wrapper (type);
+        PluginProcessor p;
+        ASSERT_EQ (p.wrapperType, type);
+
+        for (const auto& c : cases)
+        {
+            PluginProcessor::BusesLayout layout;
+            layout.inputBuses.add (c.in);
+            layout.outputBuses.add (c.out);
+            EXPECT_EQ (p.checkBusesLayoutSupported (layout), type == Wrapper::wrapperType_VST3 ? c.acceptedByVst3 : c.accepted)
+                << juce::AudioProcessor::getWrapperTypeDescription (type) << ": "
+                << c.in.getDescription() << " -> " << c.out.getDescription();
+        }
     }
 }
 

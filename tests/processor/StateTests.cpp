@@ -333,6 +333,54 @@ TEST_F (PluginState, ALowerCaseRootIsReadAndKeepsTheTreeType)
     EXPECT_EQ (p.apvts.state.getChildWithProperty ("id", ParamIDs::bass).getType().toString(), "PARAM");
 }
 
+TEST_F (PluginState, ARestoreLeavesEveryParameterExactlyAtItsStoredValue)
+{
+    // A host may leave a switch at any float; 0.745 reads as on, 0.3 as off.
+    struct Case { const juce::String* id; float stored, raw; };
+    const Case cases[] = {
+        { &ParamIDs::inout, 1.0f, 0.745f },
+        { &ParamIDs::inout, 0.0f, 0.3f },
+        { &ParamIDs::match, 1.0f, 0.745f },
+        { &ParamIDs::amp,   1.0f, 0.51f },
+        { &ParamIDs::amp,   0.0f, 0.49f },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginProcessor p;
+        auto* param = p.apvts.getParameter (*c.id);
+        param->setValueNotifyingHost (c.stored);
+        const auto state = saveState (p);
+
+        param->setValueNotifyingHost (c.raw);
+        ASSERT_EQ (param->getValue(), c.raw);
+
+        restoreState (p, state);
+        EXPECT_EQ (param->getValue(), c.stored) << *c.id << " left at " << c.raw;
+        EXPECT_EQ (plainValue (p, *c.id), c.stored) << *c.id;
+    }
+}
+
+TEST_F (PluginState, RestoringTheValuesAlreadyInForceTellsTheHostNothing)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        int changes = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    PluginProcessor p;
+    customise (p, loaded);
+    const auto state = saveState (p);
+
+    ChangeCounter counter;
+    p.addListener (&counter);
+    restoreState (p, state);
+    p.removeListener (&counter);
+    EXPECT_EQ (counter.changes, 0);
+}
+
 TEST_F (PluginState, RestoringTheSameStateTwiceRecomputesOnce)
 {
     PluginProcessor source;

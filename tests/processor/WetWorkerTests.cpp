@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "processor/ParamIDs.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/processor/ProcessorRig.h"
 
 #include <atomic>
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Threading tests of the two-thread render: every wait below is on an event
@@ -370,4 +372,46 @@ TEST (WetWorker, DestroyingTheProcessorWhileAJobRunsLetsTheJobFinish)
 
     rig.reset();
     EXPECT_TRUE (finished.load());
+}
+
+TEST (WetWorker, RendersASplitBlockWithoutAllocatingOnEitherThread)
+{
+    constexpr int block = 512;
+    k36test::ProcessorRig rig (rate, block);
+    ampOnAtLoad (rig);
+    rig.run (k36test::makeSine (2, block * 4, rate));
+
+    // The counter sees only the thread that made it, so the worker makes its own.
+    std::optional<k36test::AllocationCounter> workerCounter;
+    std::atomic<int> workerAllocations { 0 }, jobsCounted { 0 };
+    rig->wetWorkerTestHook = [&] (Event e)
+    {
+        if (e == Event::workerTookJob)
+            workerCounter.emplace();
+
+        if (e == Event::workerFinishedJob && workerCounter.has_value())
+        {
+            workerAllocations += (int) workerCounter->count();
+            workerCounter.reset();
+            ++jobsCounted;
+        }
+
+        if (e == Event::channelOneRendered)
+            while (! rig->isWetWorkerIdle())
+                juce::Thread::yield();
+    };
+
+    auto buffer = k36test::makeSine (2, block, rate, 300.0, 0.5f);
+    juce::MidiBuffer midi;
+    k36test::AllocationCounter audioCounter;
+    for (int b = 0; b < 8; ++b)
+    {
+        rig.set (ParamIDs::bass, -0.4f + 0.1f * (float) b);   // ramps on the way
+        rig->processBlock (buffer, midi);
+    }
+
+    ASSERT_TRUE (waitUntilIdle (*rig));
+    EXPECT_EQ (jobsCounted.load(), 8) << "every block rendered channel 0 on the worker";
+    EXPECT_EQ (workerAllocations.load(), 0);
+    EXPECT_EQ (audioCounter.count(), 0u);
 }

@@ -1,6 +1,11 @@
 #include "tools/vst3host/HostChecks.h"
 #include "tools/vst3host/HostSupport.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wzero-as-null-pointer-constant", "-Wextra-semi")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <cmath>
 #include <iostream>
 
@@ -64,6 +69,48 @@ namespace host
                 if (e.steps > 0)
                     check.expect (p->getNumSteps() == e.steps, juce::String (e.name) + " has " + juce::String (e.steps) + " steps");
             }
+        }
+
+        // JUCE's host lists no programs for a plug-in with a single one, so
+        // the plug-in's own program list is asked directly, as a validator does.
+        juce::String firstProgramName (juce::AudioPluginInstance& plugin, bool& listed)
+        {
+            struct Visitor : juce::ExtensionsVisitor
+            {
+                void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+                Steinberg::Vst::IComponent* component = nullptr;
+            };
+
+            Visitor visitor;
+            plugin.getExtensions (visitor);
+            listed = false;
+
+            Steinberg::Vst::IUnitInfo* units = nullptr;
+            if (visitor.component == nullptr
+                || visitor.component->queryInterface (Steinberg::Vst::IUnitInfo_iid, (void**) &units) != Steinberg::kResultOk
+                || units == nullptr)
+                return {};
+
+            juce::String name;
+            Steinberg::Vst::ProgramListInfo list {};
+            if (units->getProgramListCount() >= 1 && units->getProgramListInfo (0, list) == Steinberg::kResultOk
+                && list.programCount >= 1)
+            {
+                listed = true;
+                Steinberg::Vst::String128 text {};
+                if (units->getProgramName (list.id, 0, text) == Steinberg::kResultOk)
+                    name = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+            }
+
+            units->release();
+            return name;
+        }
+
+        void checkProgramName (Checker& check, juce::AudioPluginInstance& plugin)
+        {
+            bool listed = false;
+            const auto name = firstProgramName (plugin, listed);
+            check.expect (listed && name.isNotEmpty(), "program 0 has a name (saw \"" + name + "\")");
         }
 
         void checkLatency (Checker& check, juce::AudioPluginInstance& plugin)
@@ -237,6 +284,7 @@ namespace host
 
         check.expect (plugin->getName() == "K36 Orlecant", "name \"" + plugin->getName() + "\"");
         checkParameters (check, *plugin);
+        checkProgramName (check, *plugin);
         checkLatency (check, *plugin);
         checkProcessing (check, *plugin);
         checkState (check, *plugin, bundle);
