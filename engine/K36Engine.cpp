@@ -144,6 +144,7 @@ namespace k36e
         std::fill (std::begin (capVoltage), std::end (capVoltage), 0.0);
         std::fill (std::begin (capCurrent), std::end (capCurrent), 0.0);
         valveCurrent = 0.0;
+        lawPointValid = false;
         headroomPeak = 0.0f;
         heldPair[0] = heldPair[1] = 0.0;
 

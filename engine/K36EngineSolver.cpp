@@ -1,5 +1,6 @@
 #include "engine/K36Engine.h"
 
+#include "engine/NetworkKernels.h"
 #include "engine/ValveModels.h"
 
 #include <algorithm>
@@ -15,13 +16,27 @@ namespace k36e
         constexpr int newtonIterations = 12;
         constexpr double newtonTolerance = 1e-12;
 
-        /** Newton's method for the valve current i = deviation (i), kept inside a
-            bracket that shrinks towards the root; deviation (i, slope) returns the
-            law's current for i and its slope against i. Stops after a fixed number
-            of steps and keeps the last estimate.
+        // A step is taken without a confirming law evaluation when the residual it
+        // leaves, estimated from the law's curvature, is this far below the tolerance:
+        // that evaluation would only have stopped the loop on the same current.
+        constexpr double unconfirmedResidual = 0.025 * newtonTolerance;
+
+        /** One evaluation of the valve law at a trial current: the current it gives,
+            its slope against the trial current, a bound on the curvature for steps
+            of at most reach (A) from here, and the law's voltages (signal parts).
         */
-        template <typename Deviation>
-        double solveValveCurrent (double start, Deviation&& deviation) noexcept
+        struct LawPoint
+        {
+            double current, slope, curvature, reach;
+            double vgk, vpk, dIdVgk, dIdVpk;
+        };
+
+        /** Newton's method for the valve current i = law (i).current, kept inside a
+            bracket that shrinks towards the root. Stops after a fixed number of steps
+            and keeps the last estimate. The last evaluated point is left in last.
+        */
+        template <typename Law>
+        double solveValveCurrent (double start, Law&& law, LawPoint& last) noexcept
         {
             auto i = start;
             auto lo = lowestValveCurrent;
@@ -29,17 +44,24 @@ namespace k36e
 
             for (int iteration = 0; iteration < newtonIterations; ++iteration)
             {
-                double slope;
-                const auto r = deviation (i, slope) - i;
+                last = law (i);
+                const auto r = last.current - i;
 
                 if (std::abs (r) < newtonTolerance)
                     break;
 
                 (r > 0.0 ? lo : hi) = i;
-                i -= r * (1.0 / (slope - 1.0));   // the reciprocal is ready as soon as the slope is
+                const auto step = r * (1.0 / (last.slope - 1.0));   // the reciprocal is ready as soon as the slope is
+                i -= step;
 
                 if (! (i > lo && i < hi))
+                {
                     i = (lo + hi) / 2.0;
+                    continue;
+                }
+
+                if (std::abs (step) < last.reach && 0.5 * std::abs (last.curvature) * step * step < unconfirmedResidual)
+                    break;
             }
 
             return i;
@@ -124,14 +146,9 @@ namespace k36e
         for (int c = 0; c < maxCapacitors; ++c)
             ieq[c] = capConductance[c] * capVoltage[c] + capCurrent[c];
 
-        for (int k = 0; k < systemSize; ++k)
-            voltage[k] = sourceColumn[half][k] * v;
-
-        // Unused capacitor slots hold zero columns and zero state, so the loop runs
+        // Unused capacitor slots hold zero columns and zero state, so the product runs
         // over all of them at a fixed length.
-        for (int c = 0; c < maxCapacitors; ++c)
-            for (int k = 0; k < systemSize; ++k)
-                voltage[k] += capColumn[half][c][k] * ieq[c];
+        kernels::networkVoltages (sourceColumn[half], capColumn[half], ieq, v, voltage);
 
         // The valve: a current i between plate and cathode that must agree with the
         // voltages it causes. Newton's method, kept inside a shrinking bracket.
@@ -144,27 +161,82 @@ namespace k36e
         const auto dVgk = vgkPerAmp[half];
         const auto dVpk = vpkPerAmp[half];
 
+        // Start from the last solution moved by one linearised step: the law's
+        // current and slopes where it was last evaluated, taken to this sample's
+        // network voltages. Costs no law evaluation.
+        auto start = valveCurrent;
+
+        if (lawPointValid)
+        {
+            const auto gain = 1.0 - (lawSlopeVgk * dVgk + lawSlopeVpk * dVpk);
+            const auto predicted = (lawCurrent + lawSlopeVgk * (vgk0 - lawVgk) + lawSlopeVpk * (vpk0 - lawVpk)) / gain;
+
+            if (predicted > lowestValveCurrent && predicted < highestValveCurrent)
+                start = predicted;
+        }
+
+        LawPoint last {};
         double i;
 
         if (era == Era::y1957)
         {
-            i = solveValveCurrent (valveCurrent, [&] (double current, double& slope) noexcept
+            // Within these voltage changes the curvature cannot grow past the margin
+            // the unconfirmed step leaves.
+            constexpr double smoothVolts = 0.05;
+            const auto vgkReach = smoothVolts / std::abs (dVgk);
+            const auto vpkReach = smoothVolts / std::abs (dVpk);
+
+            i = solveValveCurrent (start, [&] (double current) noexcept
             {
-                const auto t = triodeModel (restVgk + (vgk0 + current * dVgk), restVpk + (vpk0 + current * dVpk));
-                slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
-                return t.plateCurrent - restCurrent;
-            });
+                LawPoint p;
+                p.vgk = vgk0 + current * dVgk;
+                p.vpk = vpk0 + current * dVpk;
+                const auto t = triodeModel (restVgk + p.vgk, restVpk + p.vpk, dVgk, dVpk, p.curvature);
+                p.dIdVgk = t.dIdVgk;
+                p.dIdVpk = t.dIdVpk;
+                p.slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
+                p.current = t.plateCurrent - restCurrent;
+                p.reach = std::min (std::min (vgkReach, vpkReach), 0.5 * (restVpk + p.vpk) / std::abs (dVpk));
+                return p;
+            }, last);
         }
         else
         {
-            i = solveValveCurrent (valveCurrent, [&] (double current, double& slope) noexcept
+            i = solveValveCurrent (start, [&] (double current) noexcept
             {
-                double dIdVgk;
-                const auto f = pentode::plateCurrentDeviation (restBias, restCurrent, vgk0 + current * dVgk, dIdVgk);
-                slope = dIdVgk * dVgk;
-                return f;
-            });
+                LawPoint p;
+                p.vgk = vgk0 + current * dVgk;
+                p.vpk = 0.0;
+                p.dIdVpk = 0.0;
+                p.current = pentode::plateCurrentDeviation (restBias, restCurrent, p.vgk, p.dIdVgk);
+                p.slope = p.dIdVgk * dVgk;
+
+                // Conducting, the curvature only grows as e falls: within half of e it
+                // stays below 2^0.105 = 1.076 times its value here. Cut off, the law
+                // is flat until e reaches 0.
+                const auto e = restBias + p.vgk;
+
+                if (e > 0.0)
+                {
+                    p.curvature = 1.08 * pentode::slopeCurvature (p.dIdVgk, e) * dVgk * dVgk;
+                    p.reach = 0.5 * e / std::abs (dVgk);
+                }
+                else
+                {
+                    p.curvature = 0.0;
+                    p.reach = -e / std::abs (dVgk);
+                }
+
+                return p;
+            }, last);
         }
+
+        lawVgk = last.vgk;
+        lawVpk = last.vpk;
+        lawCurrent = last.current;
+        lawSlopeVgk = last.dIdVgk;
+        lawSlopeVpk = last.dIdVpk;
+        lawPointValid = true;
 
         valveCurrent = i;
 
@@ -188,6 +260,7 @@ namespace k36e
             std::fill (std::begin (capVoltage), std::end (capVoltage), 0.0);
             std::fill (std::begin (capCurrent), std::end (capCurrent), 0.0);
             valveCurrent = 0.0;
+            lawPointValid = false;
             return 0.0;
         }
 

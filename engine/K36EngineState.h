@@ -123,6 +123,15 @@ namespace k36e
         double nodeVoltage[systemSize] {};
         double valveCurrent = 0.0;
 
+        // Where the valve law was last evaluated (signal voltages, deviation current,
+        // slopes): the next solve starts from a linearised step away from it.
+        double lawVgk = 0.0;
+        double lawVpk = 0.0;
+        double lawCurrent = 0.0;
+        double lawSlopeVgk = 0.0;
+        double lawSlopeVpk = 0.0;
+        bool lawPointValid = false;
+
         // Oversampling.
         HalfBandDesign stage1Design;
         HalfBandDesign stage2Design;

@@ -1,0 +1,191 @@
+#include "engine/NetworkKernels.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+// The four-wide vectors live only inside always-inlined helpers, never across a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace k36e::kernels
+{
+    namespace
+    {
+        // Four doubles; the baseline build carries it in two SSE2 registers.
+        using Vec4 = double __attribute__ ((vector_size (32)));
+        constexpr int lanes = 4;
+        constexpr int blocks = size / lanes;
+
+        [[gnu::always_inline]] inline Vec4 load (const double* p) noexcept
+        {
+            Vec4 v;
+            std::memcpy (&v, p, sizeof (v));
+            return v;
+        }
+
+        [[gnu::always_inline]] inline void store (double* p, Vec4 v) noexcept
+        {
+            std::memcpy (p, &v, sizeof (v));
+        }
+
+        [[gnu::always_inline]] inline Vec4 splat (double x) noexcept
+        {
+            return Vec4 { x, x, x, x };
+        }
+
+        [[gnu::always_inline]] inline void networkVoltagesBody (const double* source, const double (*capColumns)[size],
+                                                                const double* ieq, double v, double* out) noexcept
+        {
+            Vec4 acc[blocks];
+
+            for (int b = 0; b < blocks; ++b)
+                acc[b] = load (source + lanes * b) * splat (v);
+
+            for (int c = 0; c < columns; ++c)
+            {
+                const auto w = splat (ieq[c]);
+
+                for (int b = 0; b < blocks; ++b)
+                    acc[b] = acc[b] + load (capColumns[c] + lanes * b) * w;
+            }
+
+            for (int b = 0; b < blocks; ++b)
+                store (out + lanes * b, acc[b]);
+        }
+
+        [[gnu::always_inline]] inline bool invertBody (const double (&input)[size][size], double (&output)[size][size],
+                                                       double pivotLimit) noexcept
+        {
+            // In place: column c of the identity only comes into play at step c, just
+            // as column c of A is done with, so it takes that column's slot. The
+            // arithmetic on every entry is that of the 32-column form; the row swaps
+            // are undone as column swaps at the end. Rows stay whole vectors: the
+            // eliminated entry is cleared by a 1/0 mask instead of a scalar store that
+            // the next vector load of the row would have to wait for.
+            Vec4 a[size][blocks];
+            int swappedWith[size];
+
+            for (int r = 0; r < size; ++r)
+                for (int b = 0; b < blocks; ++b)
+                    a[r][b] = load (input[r] + lanes * b);
+
+            const auto entry = [&a] (int r, int c) noexcept { return a[r][c / lanes][c % lanes]; };
+
+            for (int c = 0; c < size; ++c)
+            {
+                auto pivotRow = c;
+                auto largest = std::abs (entry (c, c));
+
+                for (int r = c + 1; r < size; ++r)
+                {
+                    const auto m = std::abs (entry (r, c));
+
+                    if (m > largest)
+                    {
+                        largest = m;
+                        pivotRow = r;
+                    }
+                }
+
+                if (! (largest >= pivotLimit))
+                    return false;
+
+                swappedWith[c] = pivotRow;
+
+                if (pivotRow != c)
+                    for (int b = 0; b < blocks; ++b)
+                        std::swap (a[pivotRow][b], a[c][b]);
+
+                const auto scale = 1.0 / entry (c, c);
+                Vec4 keep[blocks], pivot[blocks];
+
+                for (int b = 0; b < blocks; ++b)
+                {
+                    for (int l = 0; l < lanes; ++l)
+                        keep[b][l] = lanes * b + l == c ? 0.0 : 1.0;
+
+                    pivot[b] = a[c][b] * splat (scale);
+                }
+
+                // The pivot entry becomes 1 x scale: the identity column's entry.
+                pivot[c / lanes][c % lanes] = scale;
+
+                for (int b = 0; b < blocks; ++b)
+                    a[c][b] = pivot[b];
+
+                for (int r = 0; r < size; ++r)
+                {
+                    const auto factor = entry (r, c);
+
+                    if (r == c || factor == 0.0)
+                        continue;
+
+                    const auto f = splat (factor);
+
+                    for (int b = 0; b < blocks; ++b)
+                        a[r][b] = a[r][b] * keep[b] - f * pivot[b];
+                }
+            }
+
+            double flat[size][size];
+
+            for (int r = 0; r < size; ++r)
+                for (int b = 0; b < blocks; ++b)
+                    store (flat[r] + lanes * b, a[r][b]);
+
+            for (int c = size - 1; c >= 0; --c)
+                if (swappedWith[c] != c)
+                    for (int r = 0; r < size; ++r)
+                        std::swap (flat[r][c], flat[r][swappedWith[c]]);
+
+            std::memcpy (output, flat, sizeof (flat));
+            return true;
+        }
+    }
+
+    void networkVoltagesPortable (const double* s, const double (*cols)[size], const double* ieq, double v, double* out) noexcept
+    {
+        networkVoltagesBody (s, cols, ieq, v, out);
+    }
+
+    __attribute__ ((target ("avx2")))
+    void networkVoltagesAvx2 (const double* s, const double (*cols)[size], const double* ieq, double v, double* out) noexcept
+    {
+        networkVoltagesBody (s, cols, ieq, v, out);
+    }
+
+    bool invertPortable (const double (&in)[size][size], double (&out)[size][size], double limit) noexcept
+    {
+        return invertBody (in, out, limit);
+    }
+
+    __attribute__ ((target ("avx2")))
+    bool invertAvx2 (const double (&in)[size][size], double (&out)[size][size], double limit) noexcept
+    {
+        return invertBody (in, out, limit);
+    }
+
+    bool hasAvx2() noexcept
+    {
+        return __builtin_cpu_supports ("avx2");
+    }
+
+    // Constant-initialised to the portable versions, which give the same bits, so
+    // that nothing running before dynamic initialisation finds them unset.
+    NetworkVoltages networkVoltages = networkVoltagesPortable;
+    Invert invert = invertPortable;
+
+    namespace
+    {
+        [[maybe_unused]] const bool chosen = [] () noexcept
+        {
+            if (hasAvx2())
+            {
+                networkVoltages = networkVoltagesAvx2;
+                invert = invertAvx2;
+            }
+
+            return true;
+        }();
+    }
+}
