@@ -113,6 +113,7 @@ TEST (ToneEngineAccuracy, AgreesWithThePlainFormOverAVariedSignal)
     {
         SCOPED_TRACE (testing::Message() << "era " << static_cast<int> (s.era) << ", " << s.rate << " Hz, "
                                          << (s.ramps ? "ramps" : "steady"));
-        EXPECT_LE (worstRelativeDifference (s), 1e-9);
+        const auto w = worstRelativeDifference (s); std::printf ("DBG %g\n", w);
+        EXPECT_LE (w, 1e-9);
     }
 }

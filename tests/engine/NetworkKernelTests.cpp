@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestHelpers.h"
+#include "engine/NetworkKernels.h"
+
+#include <cstring>
+#include <random>
+
+// The AVX2 builds of the network kernels must give exactly the bits of the
+// baseline build, on the engine's own data: otherwise a plug-in would sound
+// different from one machine to the next.
+namespace
+{
+    using Matrix = double[k36e::kernels::size][k36e::kernels::size];
+
+    bool sameBits (const void* a, const void* b, size_t bytes)
+    {
+        return std::memcmp (a, b, bytes) == 0;
+    }
+
+    // Every era's inverse, with and without the shelf tap, and pots at both ends.
+    std::vector<k36e::K36Engine> engines()
+    {
+        std::vector<k36e::K36Engine> list;
+
+        for (const auto era : k36test::allEras)
+            for (const auto& p : { k36test::circuit (0.8, -0.6, 22000.0, 0, 600.0), k36test::circuit (-1.0, 1.0, -1.0, 1),
+                                   k36test::circuit (1.0, -1.0, -1.0, 0, 10000.0) })
+                list.push_back (k36test::preparedEngine (era, 48000.0, p));
+
+        return list;
+    }
+}
+
+TEST (NetworkKernels, Avx2BuildGivesTheBaselineBits)
+{
+    if (! k36e::kernels::hasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    std::mt19937_64 random (7);
+    std::uniform_real_distribution<double> current (-1e-3, 1e-3);
+
+    for (const auto& engine : engines())
+    {
+        const auto half = engine.activeMatrix;
+
+        // The product with realistic columns and history currents.
+        for (int trial = 0; trial < 20; ++trial)
+        {
+            double ieq[k36e::kernels::columns];
+
+            for (auto& x : ieq)
+                x = current (random);
+
+            double portable[k36e::kernels::size], avx2[k36e::kernels::size];
+            k36e::kernels::networkVoltagesPortable (engine.sourceColumn[half], engine.capColumn[half], ieq, 3.7, portable);
+            k36e::kernels::networkVoltagesAvx2 (engine.sourceColumn[half], engine.capColumn[half], ieq, 3.7, avx2);
+            EXPECT_TRUE (sameBits (portable, avx2, sizeof (portable)));
+        }
+
+        // Inverting the engine's inverse gives back a nodal matrix: conductances
+        // spread over many decades, the case the pivoting is there for.
+        Matrix nodal, fromPortable, fromAvx2;
+        ASSERT_TRUE (k36e::kernels::invertPortable (engine.inverse[half], nodal, 1e-30));
+        ASSERT_TRUE (k36e::kernels::invertAvx2 (engine.inverse[half], fromAvx2, 1e-30));
+        EXPECT_TRUE (sameBits (nodal, fromAvx2, sizeof (nodal)));
+
+        ASSERT_TRUE (k36e::kernels::invertPortable (nodal, fromPortable, 1e-30));
+        ASSERT_TRUE (k36e::kernels::invertAvx2 (nodal, fromAvx2, 1e-30));
+        EXPECT_TRUE (sameBits (fromPortable, fromAvx2, sizeof (fromPortable)));
+    }
+}
+
+TEST (NetworkKernels, InversionAgreesWithTheEngineAndRefusesASingularMatrix)
+{
+    // The dispatched kernel is what the engine uses: its result times the nodal
+    // matrix is the identity.
+    const auto engine = k36test::preparedEngine (k36test::Era::y1957, 48000.0, k36test::circuit (0.3, -0.2, 4700.0));
+    Matrix nodal, inverse;
+    ASSERT_TRUE (k36e::kernels::invert (engine.inverse[engine.activeMatrix], nodal, 1e-30));
+    ASSERT_TRUE (k36e::kernels::invert (nodal, inverse, 1e-30));
+
+    for (int r = 0; r < k36e::kernels::size; ++r)
+        for (int c = 0; c < k36e::kernels::size; ++c)
+        {
+            double sum = 0.0, scale = 0.0;
+
+            for (int k = 0; k < k36e::kernels::size; ++k)
+            {
+                sum += nodal[r][k] * inverse[k][c];
+                scale += std::abs (nodal[r][k] * inverse[k][c]);
+            }
+
+            EXPECT_NEAR (sum, r == c ? 1.0 : 0.0, 1e-12 * std::max (scale, 1.0)) << r << ", " << c;
+        }
+
+    Matrix singular {}, untouched;
+    for (auto& row : untouched)
+        for (auto& x : row)
+            x = 42.0;
+
+    singular[0][0] = 1.0;
+    EXPECT_FALSE (k36e::kernels::invert (singular, untouched, 1e-30));
+    EXPECT_EQ (untouched[3][3], 42.0);
+}
