@@ -113,7 +113,6 @@ TEST (ToneEngineAccuracy, AgreesWithThePlainFormOverAVariedSignal)
     {
         SCOPED_TRACE (testing::Message() << "era " << static_cast<int> (s.era) << ", " << s.rate << " Hz, "
                                          << (s.ramps ? "ramps" : "steady"));
-        const auto w = worstRelativeDifference (s); std::printf ("DBG %g\n", w);
-        EXPECT_LE (w, 1e-9);
+        EXPECT_LE (worstRelativeDifference (s), 1e-9);
     }
 }
