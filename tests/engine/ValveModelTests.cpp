@@ -135,3 +135,50 @@ TEST (PentodeLaw, DeviationAndSlopeAroundRest)
                       -0.773 * e.restCurrent);
     EXPECT_EQ (slope, 0.0);
 }
+
+// The operating point is searched from the last one, but must land on exactly the
+// current that bisecting the whole range gives, over the drift's whole range of
+// supplies, whether the supply creeps (as the drift moves it) or jumps.
+TEST (ValveOperatingPoint, SearchFromTheLastPointGivesTheBisectionsBits)
+{
+    const auto bisect = [] (double top, int steps, auto excess)
+    {
+        double lo = 0.0, hi = top;
+
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto m = (lo + hi) / 2.0;
+            (excess (m) > 0.0 ? lo : hi) = m;
+        }
+
+        return (lo + hi) / 2.0;
+    };
+
+    for (const auto era : allEras)
+    {
+        k36e::K36Engine e;
+        e.setEra (era);
+        const auto base = e.baseSupply;
+        const auto rk = k36e::K36Engine::cathodeOhmsFor (era);
+        int mismatches = 0;
+
+        for (int n = 0; n < 6000; ++n)
+        {
+            // Even steps creep upwards through [0.92, 1.04]; odd ones jump across it.
+            const auto fraction = n % 2 == 0 ? n / 6000.0 : std::fmod (n * 0.618034, 1.0);
+            const auto v = base * (0.92 + 0.12 * fraction);
+            e.supply = v;
+            e.updateOperatingPoint();
+
+            const auto expected = era == Era::y1957
+                ? bisect (0.02, 90, [v] (double ip) { return k36e::triodeModel (-ip * 820.0, v - ip * 68820.0).plateCurrent - ip; })
+                : bisect (0.025, 80, [v, rk] (double ik)
+                          { return k36e::pentode::cathodeCurrent (k36e::pentode::restControlVoltage (v, ik, rk)) - ik; });
+
+            if (e.restCurrent != expected)
+                ++mismatches;
+        }
+
+        EXPECT_EQ (mismatches, 0) << static_cast<int> (era);
+    }
+}
