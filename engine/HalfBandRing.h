@@ -8,35 +8,39 @@ namespace k36e::halfband
         return index < 0 ? index + count : (index >= count ? index - count : index);
     }
 
-    /** sum over k < count of coeff[k] x ring[(newest - k) mod count]: the filter's dot
-        product over a ring whose newest entry sits at newest. Runs as two contiguous
-        stretches with four partial sums, so that it vectorises without wrap-around
-        arithmetic in the loop.
+    /** Writes x as the newest entry of a ring of count entries that is kept twice
+        over (entry i also at i + count), so the whole ring always lies contiguously
+        below position newest + count.
     */
-    inline double ringDot (const double* coeff, const double* ring, int newest, int count) noexcept
+    inline void writeDoubled (double* line, int newest, int count, double x) noexcept
     {
+        line[newest] = x;
+        line[newest + count] = x;
+    }
+
+    /** sum over k < count of coeff[k] x (k-th newest entry) for a doubled ring whose
+        newest entry sits at newest. The design is symmetric (coeff[k] equals
+        coeff[count - 1 - k], count even), so mirrored entries are added before one
+        multiply; four partial sums let it vectorise.
+    */
+    inline double foldedDot (const double* coeff, const double* line, int newest, int count) noexcept
+    {
+        const auto* recent = line + newest + count;   // recent[-k]: the k-th newest
+        const auto* oldest = line + newest + 1;       // oldest[k]: its mirror, the (count - 1 - k)-th newest
+        const auto pairs = count / 2;
         double acc[4] {};
+        int k = 0;
 
-        // k = 0 .. newest reads ring[newest - k]; k = newest + 1 .. count - 1 reads
-        // ring[newest - k + count]. Both run backwards through the ring.
-        const auto run = [&acc] (const double* c, const double* r, int n) noexcept
+        for (; k + 4 <= pairs; k += 4)
         {
-            int k = 0;
+            acc[0] += coeff[k]     * (recent[-k]     + oldest[k]);
+            acc[1] += coeff[k + 1] * (recent[-k - 1] + oldest[k + 1]);
+            acc[2] += coeff[k + 2] * (recent[-k - 2] + oldest[k + 2]);
+            acc[3] += coeff[k + 3] * (recent[-k - 3] + oldest[k + 3]);
+        }
 
-            for (; k + 4 <= n; k += 4)
-            {
-                acc[0] += c[k]     * r[-k];
-                acc[1] += c[k + 1] * r[-k - 1];
-                acc[2] += c[k + 2] * r[-k - 2];
-                acc[3] += c[k + 3] * r[-k - 3];
-            }
-
-            for (; k < n; ++k)
-                acc[0] += c[k] * r[-k];
-        };
-
-        run (coeff, ring + newest, newest + 1);
-        run (coeff + newest + 1, ring + count - 1, count - newest - 1);
+        for (; k < pairs; ++k)
+            acc[0] += coeff[k] * (recent[-k] + oldest[k]);
 
         return (acc[0] + acc[1]) + (acc[2] + acc[3]);
     }
