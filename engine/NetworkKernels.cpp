@@ -122,8 +122,9 @@ namespace k36e::kernels
 
                     const auto f = splat (factor);
 
+                    // Only the block holding column c needs the mask; x 1 is exact elsewhere.
                     for (int b = 0; b < blocks; ++b)
-                        a[r][b] = a[r][b] * keep[b] - f * pivot[b];
+                        a[r][b] = (b == c / lanes ? a[r][b] * keep[b] : a[r][b]) - f * pivot[b];
                 }
             }
 
