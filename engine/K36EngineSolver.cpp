@@ -85,7 +85,25 @@ namespace k36e
         return renderOversampled (x);
     }
 
+    // The render, solves and filters included, is built twice: for the baseline
+    // instruction set and for AVX2, which gives the same bits with contraction off.
     double K36Engine::renderOversampled (double x) noexcept
+    {
+        return kernels::avx2Render ? renderOversampledAvx2 (x) : renderOversampledPortable (x);
+    }
+
+    double K36Engine::renderOversampledPortable (double x) noexcept
+    {
+        return renderBody (x);
+    }
+
+    __attribute__ ((target ("avx2")))
+    double K36Engine::renderOversampledAvx2 (double x) noexcept
+    {
+        return renderBody (x);
+    }
+
+    [[gnu::always_inline]] inline double K36Engine::renderBody (double x) noexcept
     {
         const auto v = voltsPerUnit * x;
         double y;
@@ -125,7 +143,7 @@ namespace k36e
         return y / voltsPerUnit * outputScaleFor (era);
     }
 
-    double K36Engine::solveSample (double v) noexcept
+    [[gnu::always_inline]] inline double K36Engine::solveSample (double v) noexcept
     {
         if (! std::isfinite (v))
             v = 0.0;

@@ -175,17 +175,21 @@ namespace k36e::kernels
     // that nothing running before dynamic initialisation finds them unset.
     NetworkVoltages networkVoltages = networkVoltagesPortable;
     Invert invert = invertPortable;
+    bool avx2Render = false;
+
+    void forcePortable (bool portable) noexcept
+    {
+        const auto wide = ! portable && hasAvx2();
+        networkVoltages = wide ? networkVoltagesAvx2 : networkVoltagesPortable;
+        invert = wide ? invertAvx2 : invertPortable;
+        avx2Render = wide;
+    }
 
     namespace
     {
         [[maybe_unused]] const bool chosen = [] () noexcept
         {
-            if (hasAvx2())
-            {
-                networkVoltages = networkVoltagesAvx2;
-                invert = invertAvx2;
-            }
-
+            forcePortable (false);
             return true;
         }();
     }

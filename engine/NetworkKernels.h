@@ -29,4 +29,13 @@ namespace k36e::kernels
     /** The versions for this processor, chosen once at start-up. */
     extern NetworkVoltages networkVoltages;
     extern Invert invert;
+
+    /** True while the engine's per-sample render runs its AVX2 build. */
+    extern bool avx2Render;
+
+    /** With true, every operation above and the engine's render take their portable
+        versions; with false, the best ones for this processor again. For comparing
+        the two builds; not to be called while an engine renders on another thread.
+    */
+    void forcePortable (bool) noexcept;
 }

@@ -103,3 +103,43 @@ TEST (NetworkKernels, InversionAgreesWithTheEngineAndRefusesASingularMatrix)
     EXPECT_FALSE (k36e::kernels::invert (singular, untouched, 1e-30));
     EXPECT_EQ (untouched[3][3], 42.0);
 }
+
+// The same for the engine as a whole: its render, forced onto the baseline build,
+// gives the bits of the AVX2 build through ramps, drift and a driven valve.
+TEST (NetworkKernels, EngineRenderGivesTheSameBitsOnEitherBuild)
+{
+    if (! k36e::kernels::hasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    struct BestBuildAfterwards
+    {
+        ~BestBuildAfterwards() { k36e::kernels::forcePortable (false); }
+    } restore;
+
+    const auto render = [] (k36test::Era era, bool portable)
+    {
+        k36e::kernels::forcePortable (portable);
+        auto engine = k36test::preparedEngine (era, 48000.0, k36test::circuit (0.8, -0.6, 22000.0, 0, 600.0));
+        engine.setTimelinePosition (12.5);
+        std::vector<double> out;
+
+        for (int n = 0; n < 24000; ++n)
+        {
+            if (n == 3000)
+                engine.setParametersSmoothed (k36test::circuit (-1.0, 1.0, -1.0, 1, 0.0), 0.5);
+
+            // Loud enough in places to drive the valve into cut-off.
+            const auto loud = (n / 4000) % 2 == 1 ? 6.0 : 1.0;
+            out.push_back (engine.processSample (loud * k36test::testSignal (n)));
+        }
+
+        return out;
+    };
+
+    for (const auto era : k36test::allEras)
+    {
+        const auto portable = render (era, true);
+        const auto wide = render (era, false);
+        EXPECT_TRUE (sameBits (portable.data(), wide.data(), portable.size() * sizeof (double))) << static_cast<int> (era);
+    }
+}
