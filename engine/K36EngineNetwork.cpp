@@ -132,6 +132,10 @@ namespace k36e
         {
             capConductance[i] = i < capacitorCount ? 2.0 * internalRate * capacitors[i].farads : 0.0;
 
+            const auto rowOrZero = [] (std::uint32_t node) { return node == 0 ? systemSize : rowOf (node); };
+            capRowA[i] = i < capacitorCount ? rowOrZero (capacitors[i].nodeA) : systemSize;
+            capRowB[i] = i < capacitorCount ? rowOrZero (capacitors[i].nodeB) : systemSize;
+
             if (i < capacitorCount)
                 stamp (matrix, capacitors[i].nodeA, capacitors[i].nodeB, capConductance[i]);
         }

@@ -36,7 +36,7 @@ namespace k36e
             and keeps the last estimate. The last evaluated point is left in last.
         */
         template <typename Law>
-        double solveValveCurrent (double start, Law&& law, LawPoint& last) noexcept
+        [[gnu::always_inline]] inline double solveValveCurrent (double start, Law&& law, LawPoint& last) noexcept
         {
             auto i = start;
             auto lo = lowestValveCurrent;
@@ -262,11 +262,10 @@ namespace k36e
             nodeVoltage[k] = voltage[k] + i * valveColumn[half][k];
 
         // Capacitor companions take this sample's voltages.
-        for (int k = 0; k < capacitorCount; ++k)
+        // Ground and unused slots read the entry past the system, which stays 0.
+        for (int k = 0; k < maxCapacitors; ++k)
         {
-            const auto a = rowOf (capacitors[k].nodeA);
-            const auto b = rowOf (capacitors[k].nodeB);
-            const auto u = (a >= 0 ? nodeVoltage[a] : 0.0) - (b >= 0 ? nodeVoltage[b] : 0.0);
+            const auto u = nodeVoltage[capRowA[k]] - nodeVoltage[capRowB[k]];
             capCurrent[k] = capConductance[k] * u - ieq[k];
             capVoltage[k] = u;
         }
