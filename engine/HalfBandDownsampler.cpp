@@ -9,6 +9,9 @@ namespace k36e
         for (auto& d : delayA)
             d = 0.0;
 
+        for (auto& d : reversedA)
+            d = 0.0;
+
         for (auto& d : delayB)
             d = 0.0;
 
