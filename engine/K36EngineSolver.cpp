@@ -18,8 +18,9 @@ namespace k36e
 
         // A step is taken without a confirming law evaluation when the residual it
         // leaves, estimated from the law's curvature, is this far below the tolerance:
-        // that evaluation would only have stopped the loop on the same current.
-        constexpr double unconfirmedResidual = 0.025 * newtonTolerance;
+        // that evaluation would only have stopped the loop on the same current. The
+        // estimate's own error is a few percent within each law's reach.
+        constexpr double unconfirmedResidual = 0.25 * newtonTolerance;
 
         /** One evaluation of the valve law at a trial current: the current it gives,
             its slope against the trial current, a bound on the curvature for steps
