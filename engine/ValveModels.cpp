@@ -18,6 +18,7 @@ namespace k36e
 
         // Above this the soft-plus is its argument to double precision.
         constexpr double softPlusLinearFrom = 30.0;
+        constexpr double plainLogFrom = 1e-3;
     }
 
     namespace
@@ -47,9 +48,12 @@ namespace k36e
             }
             else
             {
+                // ln (1 + e^a): above the threshold the plain logarithm of 1 + e^a, which
+                // is cheaper than log1p, is within 1e-13 of it; below, log1p.
                 const auto ea = std::exp (a);
-                softPlus = std::log1p (ea);
-                sigma = ea / (ea + 1.0);
+                const auto onePlus = ea + 1.0;
+                softPlus = ea > plainLogFrom ? std::log (onePlus) : std::log1p (ea);
+                sigma = ea / onePlus;
             }
 
             const auto e1 = vpk / kp * softPlus;
