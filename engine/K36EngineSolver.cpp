@@ -1,6 +1,6 @@
 #include "engine/K36Engine.h"
 
-#include "engine/NetworkKernels.h"
+#include "engine/NetworkProduct.h"
 #include "engine/ValveModels.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ namespace k36e
 
         // Unused capacitor slots hold zero columns and zero state, so the product runs
         // over all of them at a fixed length.
-        kernels::networkVoltages (sourceColumn[half], capColumn[half], ieq, v, voltage);
+        kernels::networkProduct (sourceColumn[half], capColumn[half], ieq, v, voltage);
 
         // The valve: a current i between plate and cathode that must agree with the
         // voltages it causes. Newton's method, kept inside a shrinking bracket.
@@ -187,8 +187,9 @@ namespace k36e
 
         if (lawPointValid)
         {
-            const auto gain = 1.0 - (lawSlopeVgk * dVgk + lawSlopeVpk * dVpk);
-            const auto predicted = (lawCurrent + lawSlopeVgk * (vgk0 - lawVgk) + lawSlopeVpk * (vpk0 - lawVpk)) / gain;
+            // The reciprocal needs nothing from this sample's network, so it is ready early.
+            const auto inverseGain = 1.0 / (1.0 - (lawSlopeVgk * dVgk + lawSlopeVpk * dVpk));
+            const auto predicted = (lawCurrent + lawSlopeVgk * (vgk0 - lawVgk) + lawSlopeVpk * (vpk0 - lawVpk)) * inverseGain;
 
             if (predicted > lowestValveCurrent && predicted < highestValveCurrent)
                 start = predicted;

@@ -1,4 +1,5 @@
 #include "engine/NetworkKernels.h"
+#include "engine/NetworkProduct.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,47 +12,13 @@ namespace k36e::kernels
 {
     namespace
     {
-        // Four doubles; the baseline build carries it in two SSE2 registers.
-        using Vec4 = double __attribute__ ((vector_size (32)));
+        using Vec4 = NetworkVec4;
         constexpr int lanes = 4;
         constexpr int blocks = size / lanes;
 
-        [[gnu::always_inline]] inline Vec4 load (const double* p) noexcept
-        {
-            Vec4 v;
-            std::memcpy (&v, p, sizeof (v));
-            return v;
-        }
-
-        [[gnu::always_inline]] inline void store (double* p, Vec4 v) noexcept
-        {
-            std::memcpy (p, &v, sizeof (v));
-        }
-
-        [[gnu::always_inline]] inline Vec4 splat (double x) noexcept
-        {
-            return Vec4 { x, x, x, x };
-        }
-
-        [[gnu::always_inline]] inline void networkVoltagesBody (const double* source, const double (*capColumns)[size],
-                                                                const double* ieq, double v, double* out) noexcept
-        {
-            Vec4 acc[blocks];
-
-            for (int b = 0; b < blocks; ++b)
-                acc[b] = load (source + lanes * b) * splat (v);
-
-            for (int c = 0; c < columns; ++c)
-            {
-                const auto w = splat (ieq[c]);
-
-                for (int b = 0; b < blocks; ++b)
-                    acc[b] = acc[b] + load (capColumns[c] + lanes * b) * w;
-            }
-
-            for (int b = 0; b < blocks; ++b)
-                store (out + lanes * b, acc[b]);
-        }
+        [[gnu::always_inline]] inline Vec4 load (const double* p) noexcept     { return loadVec4 (p); }
+        [[gnu::always_inline]] inline void store (double* p, Vec4 v) noexcept { storeVec4 (p, v); }
+        [[gnu::always_inline]] inline Vec4 splat (double x) noexcept           { return Vec4 { x, x, x, x }; }
 
         [[gnu::always_inline]] inline bool invertBody (const double (&input)[size][size], double (&output)[size][size],
                                                        double pivotLimit) noexcept
@@ -146,13 +113,13 @@ namespace k36e::kernels
 
     void networkVoltagesPortable (const double* s, const double (*cols)[size], const double* ieq, double v, double* out) noexcept
     {
-        networkVoltagesBody (s, cols, ieq, v, out);
+        networkProduct (s, cols, ieq, v, out);
     }
 
     __attribute__ ((target ("avx2")))
     void networkVoltagesAvx2 (const double* s, const double (*cols)[size], const double* ieq, double v, double* out) noexcept
     {
-        networkVoltagesBody (s, cols, ieq, v, out);
+        networkProduct (s, cols, ieq, v, out);
     }
 
     bool invertPortable (const double (&in)[size][size], double (&out)[size][size], double limit) noexcept
