@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace k36e
 {
@@ -23,12 +24,14 @@ namespace k36e
         constexpr double unconfirmedResidual = 0.25 * newtonTolerance;
 
         /** One evaluation of the valve law at a trial current: the current it gives,
-            its slope against the trial current, a bound on the curvature for steps
-            of at most reach (A) from here, and the law's voltages (signal parts).
+            its slope against the trial current, a bound on the curvature (as
+            curvature / curvatureDivisor, to keep a division off the solve) for steps
+            that move vgk by less than vgkReach and vpk by less than vpkReach volts,
+            and the law's voltages (signal parts).
         */
         struct LawPoint
         {
-            double current, slope, curvature, reach;
+            double current, slope, curvature, curvatureDivisor, vgkReach, vpkReach;
             double vgk, vpk, dIdVgk, dIdVpk;
         };
 
@@ -37,7 +40,8 @@ namespace k36e
             and keeps the last estimate. The last evaluated point is left in last.
         */
         template <typename Law>
-        [[gnu::always_inline]] inline double solveValveCurrent (double start, Law&& law, LawPoint& last) noexcept
+        [[gnu::always_inline]] inline double solveValveCurrent (double start, double dVgk, double dVpk,
+                                                                Law&& law, LawPoint& last) noexcept
         {
             auto i = start;
             auto lo = lowestValveCurrent;
@@ -61,7 +65,8 @@ namespace k36e
                     continue;
                 }
 
-                if (std::abs (step) < last.reach && 0.5 * std::abs (last.curvature) * step * step < unconfirmedResidual)
+                if (std::abs (step * dVgk) < last.vgkReach && std::abs (step * dVpk) < last.vpkReach
+                    && 0.5 * std::abs (last.curvature) * step * step < unconfirmedResidual * last.curvatureDivisor)
                     break;
             }
 
@@ -203,10 +208,8 @@ namespace k36e
             // Within these voltage changes the curvature cannot grow past the margin
             // the unconfirmed step leaves.
             constexpr double smoothVolts = 0.05;
-            const auto vgkReach = smoothVolts / std::abs (dVgk);
-            const auto vpkReach = smoothVolts / std::abs (dVpk);
 
-            i = solveValveCurrent (start, [&] (double current) noexcept
+            i = solveValveCurrent (start, dVgk, dVpk, [&] (double current) noexcept
             {
                 LawPoint p;
                 p.vgk = vgk0 + current * dVgk;
@@ -216,15 +219,18 @@ namespace k36e
                 p.dIdVpk = t.dIdVpk;
                 p.slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
                 p.current = t.plateCurrent - restCurrent;
-                p.reach = std::min (std::min (vgkReach, vpkReach), 0.5 * (restVpk + p.vpk) / std::abs (dVpk));
+                p.curvatureDivisor = 1.0;
+                p.vgkReach = smoothVolts;
+                p.vpkReach = std::min (smoothVolts, 0.5 * (restVpk + p.vpk));
                 return p;
             }, last);
         }
         else
         {
-            i = solveValveCurrent (start, [&] (double current) noexcept
+            i = solveValveCurrent (start, dVgk, dVpk, [&] (double current) noexcept
             {
                 LawPoint p;
+                p.vpkReach = std::numeric_limits<double>::infinity();
                 p.vgk = vgk0 + current * dVgk;
                 p.vpk = 0.0;
                 p.dIdVpk = 0.0;
@@ -238,13 +244,15 @@ namespace k36e
 
                 if (e > 0.0)
                 {
-                    p.curvature = 1.08 * pentode::slopeCurvature (p.dIdVgk, e) * dVgk * dVgk;
-                    p.reach = 0.5 * e / std::abs (dVgk);
+                    p.curvature = 1.08 * pentode::slopeCurvatureTimesE (p.dIdVgk) * dVgk * dVgk;
+                    p.curvatureDivisor = e;
+                    p.vgkReach = 0.5 * e;
                 }
                 else
                 {
                     p.curvature = 0.0;
-                    p.reach = -e / std::abs (dVgk);
+                    p.curvatureDivisor = 1.0;
+                    p.vgkReach = -e;
                 }
 
                 return p;

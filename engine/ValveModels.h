@@ -67,10 +67,10 @@ namespace k36e
             return plateShare * (perveance * ePowFraction * e - restCurrent);
         }
 
-        /** The slope's own derivative against the grid voltage, from the slope at e > 0. */
-        inline double slopeCurvature (double slope, double e) noexcept
+        /** The slope's own derivative against the grid voltage times e, from the slope at e > 0. */
+        inline double slopeCurvatureTimesE (double slope) noexcept
         {
-            return slope * (exponent - 1.0) / e;
+            return slope * (exponent - 1.0);
         }
     }
 }
