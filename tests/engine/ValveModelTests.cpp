@@ -182,3 +182,35 @@ TEST (ValveOperatingPoint, SearchFromTheLastPointGivesTheBisectionsBits)
         EXPECT_EQ (mismatches, 0) << static_cast<int> (era);
     }
 }
+
+// The variant that also gives the curvature along a direction of the solver's
+// kind (a volt of grid against tens of kilovolts of plate per ampere) must keep
+// the currents' bits, and its curvature must be the current's second derivative
+// along that direction, also in deep cut-off and with the plate near the cathode.
+TEST (TriodeModel, CurvatureVariantKeepsTheCurrentsAndGivesTheSecondDerivative)
+{
+    struct Point { double vgk, vpk; };
+    const double dirVgk = -450.0, dirVpk = -5.3e4;   // volts per ampere of valve current
+
+    for (const auto pt : { Point { -2.0, 200.0 }, Point { -0.5, 150.0 }, Point { -4.0, 280.0 }, Point { 0.0, 60.0 },
+                           Point { -9.0, 250.0 }, Point { -1.0, 3.0 } })
+    {
+        double curvature = 0.0;
+        const auto plain = k36e::triodeModel (pt.vgk, pt.vpk);
+        const auto withCurvature = k36e::triodeModel (pt.vgk, pt.vpk, dirVgk, dirVpk, curvature);
+        EXPECT_EQ (plain.plateCurrent, withCurvature.plateCurrent);
+        EXPECT_EQ (plain.dIdVgk, withCurvature.dIdVgk);
+        EXPECT_EQ (plain.dIdVpk, withCurvature.dIdVpk);
+
+        // The slope along the direction, differenced along it.
+        const auto along = [&] (double di)
+        {
+            const auto t = k36e::triodeModel (pt.vgk + di * dirVgk, pt.vpk + di * dirVpk);
+            return t.dIdVgk * dirVgk + t.dIdVpk * dirVpk;
+        };
+
+        const auto h = 1e-6 * std::min (1.0, pt.vpk / 100.0);
+        const auto expected = (along (h) - along (-h)) / (2 * h);
+        EXPECT_NEAR (curvature, expected, 1e-4 * std::abs (expected)) << pt.vgk << ", " << pt.vpk;
+    }
+}
