@@ -113,6 +113,6 @@ namespace
 
 // Argument: the era (0 = 1952 pentode, 1 = 1957 ALT pentode, 2 = 1957 triode).
 BENCHMARK (steadyRender)->Arg (0)->Arg (1)->Arg (2);
-BENCHMARK (continuousRamp)->Arg (0)->Arg (2);
+BENCHMARK (continuousRamp)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (acResponseCall);
 BENCHMARK (trebleHingeCall);

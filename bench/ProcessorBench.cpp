@@ -5,6 +5,8 @@
 #include "bench/ProcessorBenchSupport.h"
 
 #include <cmath>
+#include <ctime>
+#include <sched.h>
 
 // The whole processBlock on a stereo bus, 512-sample blocks at 48 kHz. The
 // real-time factor is the audio time processed per second of wall-clock time
@@ -15,6 +17,31 @@ namespace
     constexpr int blockSize = 512;
 
     struct Setting { const char* id; float value; };
+
+    double cpuSeconds (clockid_t clock)
+    {
+        timespec t {};
+        clock_gettime (clock, &t);
+        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+    }
+
+    // Keeps the calling thread, and every thread it starts meanwhile, on the core
+    // it runs on now; the old mask comes back at the end.
+    struct PinnedToThisCore
+    {
+        PinnedToThisCore()
+        {
+            sched_getaffinity (0, sizeof (previous), &previous);
+            cpu_set_t one;
+            CPU_ZERO (&one);
+            CPU_SET (static_cast<size_t> (std::max (sched_getcpu(), 0)), &one);
+            sched_setaffinity (0, sizeof (one), &one);
+        }
+
+        ~PinnedToThisCore() { sched_setaffinity (0, sizeof (previous), &previous); }
+
+        cpu_set_t previous;
+    };
 
     void runProcessor (benchmark::State& state, std::initializer_list<Setting> settings, bool automateBass)
     {
@@ -31,6 +58,11 @@ namespace
         juce::MidiBuffer midi;
         int block = 0;
 
+        // With the amplifier on, channel 0 renders on the wet worker: the process's
+        // CPU time counts both threads, the calling thread's only its own.
+        const auto processCpuBefore = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        const auto threadCpuBefore = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+
         for (auto _ : state)
         {
             if (automateBass)
@@ -42,6 +74,13 @@ namespace
             ++block;
         }
 
+        const auto blocks = (double) std::max<benchmark::IterationCount> (state.iterations(), 1);
+        const auto processCpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processCpuBefore;
+        const auto threadCpu = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - threadCpuBefore;
+        state.counters["cpu_us/block"] = 1e6 * processCpu / blocks;
+        state.counters["caller_cpu_us/block"] = 1e6 * threadCpu / blocks;
+        state.counters["other_threads_cpu_us/block"] = 1e6 * (processCpu - threadCpu) / blocks;
+
         const double audioSeconds = (double) state.iterations() * blockSize / rate;
         state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
         state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -51,11 +90,21 @@ namespace
 static void ProcessorStereoLoadOff (benchmark::State& state)  { runProcessor (state, {}, false); }
 static void ProcessorStereoLoad25 (benchmark::State& state)   { runProcessor (state, { { "vl_k36_load_s", 3.0f } }, false); }
 static void ProcessorAmpOnLoad25 (benchmark::State& state)    { runProcessor (state, { { "vl_k36_load_s", 3.0f }, { "vl_k36_amp_b", 1.0f } }, false); }
+
+// The whole instance, worker included, sharing one core: its cost to a host that
+// has no second core to spare.
+static void ProcessorAmpOnLoad25OneCore (benchmark::State& state)
+{
+    const PinnedToThisCore pin;
+    runProcessor (state, { { "vl_k36_load_s", 3.0f }, { "vl_k36_amp_b", 1.0f } }, false);
+}
 static void ProcessorMid (benchmark::State& state)            { runProcessor (state, { { "vl_k36_chanmode_s", 1.0f } }, false); }
 static void ProcessorBassAutomation (benchmark::State& state) { runProcessor (state, {}, true); }
 
 BENCHMARK (ProcessorStereoLoadOff)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorStereoLoad25)->Unit (benchmark::kMicrosecond);
-BENCHMARK (ProcessorAmpOnLoad25)->Unit (benchmark::kMicrosecond);
+// Wall time per block: the worker's channel runs beside the calling thread.
+BENCHMARK (ProcessorAmpOnLoad25)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (ProcessorAmpOnLoad25OneCore)->UseRealTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorMid)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorBassAutomation)->Unit (benchmark::kMicrosecond);

@@ -24,7 +24,7 @@ namespace k36e
     void HalfBandDesign::design (int numTaps, double beta) noexcept
     {
         jassert (numTaps > 2 && numTaps <= maxTaps && (numTaps % 2) == 1);
-        jassert (((numTaps - 1) / 2) % 2 == 1);
+        jassert (((numTaps - 1) / 2) % 2 == 1);   // also makes the kept count even, as the folded filters need
 
         taps = numTaps;
         centre = (taps - 1) / 2;
@@ -44,8 +44,15 @@ namespace k36e
             const auto t = 2.0 * i / (taps - 1) - 1.0;
             const auto w = besselI0 (beta * std::sqrt (1.0 - t * t)) / windowNorm;
             tap[i] = h * w;
-            sum += tap[i];
         }
+
+        // The window's rounding leaves the two halves some ulps apart; the filters
+        // add mirrored entries before multiplying, so make them exactly equal.
+        for (int i = centre + 1; i < taps; ++i)
+            tap[i] = tap[taps - 1 - i];
+
+        for (int i = 0; i < taps; ++i)
+            sum += tap[i];
 
         for (int i = 0; i < taps; ++i)
             tap[i] /= sum;

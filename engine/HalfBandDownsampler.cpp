@@ -6,8 +6,14 @@ namespace k36e
     {
         design = &newDesign;
 
-        for (int i = 0; i < HalfBandDesign::maxKept; ++i)
-            delayA[i] = delayB[i] = 0.0;
+        for (auto& d : delayA)
+            d = 0.0;
+
+        for (auto& d : reversedA)
+            d = 0.0;
+
+        for (auto& d : delayB)
+            d = 0.0;
 
         pos = 0;
     }

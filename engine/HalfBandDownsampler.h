@@ -20,16 +20,17 @@ namespace k36e
         {
             const auto count = design->halfCount;
 
-            delayA[pos] = x0;
+            halfband::writeDoubled (delayA, reversedA, pos, count, x0);
             delayB[pos] = x1;
-            const auto y = halfband::ringDot (design->coeff, delayA, pos, count)
+            const auto y = halfband::foldedDot (design->coeff, delayA, reversedA, pos, count)
                          + 0.5 * delayB[halfband::wrap (pos - design->quarter - 1, count)];
             pos = pos + 1 == count ? 0 : pos + 1;
             return y;
         }
 
         const HalfBandDesign* design = nullptr;
-        double delayA[HalfBandDesign::maxKept] {};
+        double delayA[2 * HalfBandDesign::maxKept] {};     // a ring kept twice over
+        double reversedA[2 * HalfBandDesign::maxKept] {};  // the same, running the other way
         double delayB[HalfBandDesign::maxKept] {};
         int pos = 0;
     };

@@ -8,36 +8,45 @@ namespace k36e::halfband
         return index < 0 ? index + count : (index >= count ? index - count : index);
     }
 
-    /** sum over k < count of coeff[k] x ring[(newest - k) mod count]: the filter's dot
-        product over a ring whose newest entry sits at newest. Runs as two contiguous
-        stretches with four partial sums, so that it vectorises without wrap-around
-        arithmetic in the loop.
+    /** Writes x as the newest entry of a ring of count entries that is kept twice
+        over (entry i also at i + count), so the whole ring always lies contiguously
+        below position newest + count; and into a copy that runs the other way, so
+        that the same entries also lie newest first from count - 1 - newest on.
+        Both directions read forwards keeps the folded dot product free of shuffles.
     */
-    inline double ringDot (const double* coeff, const double* ring, int newest, int count) noexcept
+    inline void writeDoubled (double* line, double* reversed, int newest, int count, double x) noexcept
     {
-        double acc[4] {};
+        line[newest] = x;
+        line[newest + count] = x;
+        const auto mirrored = count - 1 - newest;
+        reversed[mirrored] = x;
+        reversed[mirrored + count] = x;
+    }
 
-        // k = 0 .. newest reads ring[newest - k]; k = newest + 1 .. count - 1 reads
-        // ring[newest - k + count]. Both run backwards through the ring.
-        const auto run = [&acc] (const double* c, const double* r, int n) noexcept
-        {
-            int k = 0;
+    /** sum over k < count of coeff[k] x (k-th newest entry) for the two lines that
+        writeDoubled keeps. The design is symmetric (coeff[k] equals
+        coeff[count - 1 - k], count even), so mirrored entries are added before one
+        multiply; eight partial sums keep the vector adds from waiting on each other.
+    */
+    inline double foldedDot (const double* coeff, const double* line, const double* reversed, int newest, int count) noexcept
+    {
+        const auto* recent = reversed + (count - 1 - newest);   // recent[k]: the k-th newest
+        const auto* oldest = line + newest + 1;                 // oldest[k]: its mirror, the (count - 1 - k)-th newest
+        const auto pairs = count / 2;
+        double acc[8] {};
+        int k = 0;
 
-            for (; k + 4 <= n; k += 4)
-            {
-                acc[0] += c[k]     * r[-k];
-                acc[1] += c[k + 1] * r[-k - 1];
-                acc[2] += c[k + 2] * r[-k - 2];
-                acc[3] += c[k + 3] * r[-k - 3];
-            }
+        for (; k + 8 <= pairs; k += 8)
+            for (int l = 0; l < 8; ++l)
+                acc[l] += coeff[k + l] * (recent[k + l] + oldest[k + l]);
 
-            for (; k < n; ++k)
-                acc[0] += c[k] * r[-k];
-        };
+        for (; k + 4 <= pairs; k += 4)
+            for (int l = 0; l < 4; ++l)
+                acc[l] += coeff[k + l] * (recent[k + l] + oldest[k + l]);
 
-        run (coeff, ring + newest, newest + 1);
-        run (coeff + newest + 1, ring + count - 1, count - newest - 1);
+        for (; k < pairs; ++k)
+            acc[0] += coeff[k] * (recent[k] + oldest[k]);
 
-        return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+        return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
     }
 }

@@ -9,6 +9,9 @@ namespace k36e
         for (auto& d : delay)
             d = 0.0;
 
+        for (auto& d : reversed)
+            d = 0.0;
+
         pos = 0;
     }
 }

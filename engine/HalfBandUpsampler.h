@@ -20,21 +20,22 @@ namespace k36e
         {
             const auto count = design->halfCount;
 
-            delay[pos] = x;
-            first = 2.0 * halfband::ringDot (design->coeff, delay, pos, count);
-            second = delay[halfband::wrap (pos - design->quarter, count)];
+            halfband::writeDoubled (delay, reversed, pos, count, x);
+            first = 2.0 * halfband::foldedDot (design->coeff, delay, reversed, pos, count);
+            second = delay[pos + count - design->quarter];
             pos = pos + 1 == count ? 0 : pos + 1;
         }
 
         /** Stores one input without computing outputs (for refilling the line). */
         void push (double x) noexcept
         {
-            delay[pos] = x;
+            halfband::writeDoubled (delay, reversed, pos, design->halfCount, x);
             pos = pos + 1 == design->halfCount ? 0 : pos + 1;
         }
 
         const HalfBandDesign* design = nullptr;
-        double delay[HalfBandDesign::maxKept] {};
+        double delay[2 * HalfBandDesign::maxKept] {};      // a ring kept twice over
+        double reversed[2 * HalfBandDesign::maxKept] {};   // the same, running the other way
         int pos = 0;
     };
 }

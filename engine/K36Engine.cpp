@@ -51,6 +51,107 @@ namespace k36e
         {
             return swing < 1.0 ? 1.0 : swing;
         }
+
+        /** Bisection of [0, top] for the current where excess changes sign (excess > 0
+            keeps the lower end), the given number of halvings; the midpoint at the end.
+        */
+        template <typename Excess>
+        double bisectRest (const Excess& excess, double lo, double hi, int steps) noexcept
+        {
+            for (int i = 0; i < steps; ++i)
+            {
+                const auto m = (lo + hi) / 2.0;
+                (excess (m) > 0.0 ? lo : hi) = m;
+            }
+
+            return (lo + hi) / 2.0;
+        }
+
+        /** The same answer as bisectRest (excess, 0, top, steps) at a fraction of the law
+            evaluations. With a root well inside the range, that many halvings end on
+            the two neighbouring doubles around the sign change, and so does this
+            search: a bracket around the last answer (hint), closed by the Illinois
+            variant of regula falsi. Anything unusual (a root near either end, a
+            non-finite excess, a bracket that does not close) takes the bisection.
+        */
+        template <typename Excess>
+        double findRest (const Excess& excess, double top, int steps, double hint) noexcept
+        {
+            const auto fullBisection = [&] { return bisectRest (excess, 0.0, top, steps); };
+            const auto smallest = 1e-6 * top;
+
+            if (! (hint > smallest && hint < top - smallest))
+                return fullBisection();
+
+            // Widen a bracket around the hint until the signs differ.
+            auto width = 1e-6 * hint;
+            auto lo = hint - width, hi = hint + width;
+            auto fLo = excess (lo), fHi = excess (hi);
+
+            for (int widen = 0; ! (fLo > 0.0 && fHi <= 0.0); ++widen)
+            {
+                if (widen == 12 || ! std::isfinite (fLo) || ! std::isfinite (fHi))
+                    return fullBisection();
+
+                width *= 8.0;
+
+                if (fLo <= 0.0)
+                {
+                    hi = lo;
+                    fHi = fLo;
+                    lo = hint - width;
+                    fLo = excess (lo);
+                }
+                else
+                {
+                    lo = hi;
+                    fLo = fHi;
+                    hi = hint + width;
+                    fHi = excess (hi);
+                }
+
+                if (! (lo > smallest && hi < top - smallest))
+                    return fullBisection();
+            }
+
+            // Illinois: the end that stays twice running has its value halved.
+            int lastMoved = 0;
+
+            for (int iteration = 0; iteration < 200; ++iteration)
+            {
+                const auto m = (lo + hi) / 2.0;
+
+                if (m == lo || m == hi)
+                    return m;
+
+                auto x = hi - fHi * (hi - lo) / (fHi - fLo);
+
+                if (! (x > lo && x < hi))
+                    x = m;
+
+                const auto f = excess (x);
+
+                if (! std::isfinite (f))
+                    return fullBisection();
+
+                if (f > 0.0)
+                {
+                    lo = x;
+                    fLo = f;
+                    fHi = lastMoved == 1 ? fHi / 2.0 : fHi;
+                    lastMoved = 1;
+                }
+                else
+                {
+                    hi = x;
+                    fHi = f;
+                    fLo = lastMoved == -1 ? fLo / 2.0 : fLo;
+                    lastMoved = -1;
+                }
+            }
+
+            return bisectRest (excess, lo, hi, steps);
+        }
     }
 
     //==============================================================================
@@ -144,6 +245,7 @@ namespace k36e
         std::fill (std::begin (capVoltage), std::end (capVoltage), 0.0);
         std::fill (std::begin (capCurrent), std::end (capCurrent), 0.0);
         valveCurrent = 0.0;
+        lawPointValid = false;
         headroomPeak = 0.0f;
         heldPair[0] = heldPair[1] = 0.0;
 
@@ -306,15 +408,7 @@ namespace k36e
                 return pentode::cathodeCurrent (pentode::restControlVoltage (v, ik, rk)) - ik;
             };
 
-            double lo = 0.0, hi = 0.025;
-
-            for (int i = 0; i < 80; ++i)
-            {
-                const auto m = (lo + hi) / 2.0;
-                (excess (m) > 0.0 ? lo : hi) = m;
-            }
-
-            restCurrent = (lo + hi) / 2.0;
+            restCurrent = findRest (excess, 0.025, 80, restCurrent);
             restBias = pentode::restControlVoltage (v, restCurrent, rk);
             restPlate = v - pentode::plateShare * restCurrent * plateLoadOhms;
             plateSwing = limitSwing (std::min (pentode::plateShare * restCurrent * swingOhms,
@@ -327,15 +421,7 @@ namespace k36e
                 return triodeModel (-ip * triodeCathodeOhms, v - ip * (plateLoadOhms + triodeCathodeOhms)).plateCurrent - ip;
             };
 
-            double lo = 0.0, hi = 0.02;
-
-            for (int i = 0; i < 90; ++i)
-            {
-                const auto m = (lo + hi) / 2.0;
-                (excess (m) > 0.0 ? lo : hi) = m;
-            }
-
-            restCurrent = (lo + hi) / 2.0;
+            restCurrent = findRest (excess, 0.02, 90, restCurrent);
             restVgk = -restCurrent * triodeCathodeOhms;
             restVpk = v - restCurrent * (plateLoadOhms + triodeCathodeOhms);
             restBias = 0.0;

@@ -94,6 +94,9 @@ namespace k36e
     private:
         void stepRamp() noexcept;
         double renderOversampled (double x) noexcept;
+        double renderOversampledPortable (double x) noexcept;
+        double renderOversampledAvx2 (double x) noexcept;
+        double renderBody (double x) noexcept;
         double solveSample (double v) noexcept;
         void updateDrift() noexcept;
         void bindFilters() noexcept;

@@ -1,4 +1,5 @@
 #include "engine/K36Engine.h"
+#include "engine/NetworkKernels.h"
 
 #include <juce_core/juce_core.h>
 
@@ -131,6 +132,10 @@ namespace k36e
         {
             capConductance[i] = i < capacitorCount ? 2.0 * internalRate * capacitors[i].farads : 0.0;
 
+            const auto rowOrZero = [] (std::uint32_t node) { return node == 0 ? systemSize : rowOf (node); };
+            capRowA[i] = i < capacitorCount ? rowOrZero (capacitors[i].nodeA) : systemSize;
+            capRowB[i] = i < capacitorCount ? rowOrZero (capacitors[i].nodeB) : systemSize;
+
             if (i < capacitorCount)
                 stamp (matrix, capacitors[i].nodeA, capacitors[i].nodeB, capConductance[i]);
         }
@@ -183,71 +188,7 @@ namespace k36e
     bool K36Engine::invertMatrix (const double (&input)[systemSize][systemSize],
                                   double (&output)[systemSize][systemSize]) noexcept
     {
-        // Gauss-Jordan elimination of [A | I] with partial pivoting, done in place:
-        // column c of the identity only comes into play at step c, just as column c
-        // of A is done with, so it takes that column's slot. The arithmetic on every
-        // entry is that of the 32-column form; the row swaps are undone as column
-        // swaps at the end.
-        constexpr int n = systemSize;
-        double a[n][n];
-        int swappedWith[n];
-
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c)
-                a[r][c] = input[r][c];
-
-        for (int c = 0; c < n; ++c)
-        {
-            auto pivotRow = c;
-            auto largest = std::abs (a[c][c]);
-
-            for (int r = c + 1; r < n; ++r)
-            {
-                if (std::abs (a[r][c]) > largest)
-                {
-                    largest = std::abs (a[r][c]);
-                    pivotRow = r;
-                }
-            }
-
-            if (! (largest >= pivotLimit))
-                return false;
-
-            swappedWith[c] = pivotRow;
-
-            if (pivotRow != c)
-                for (int k = 0; k < n; ++k)
-                    std::swap (a[pivotRow][k], a[c][k]);
-
-            const auto scale = 1.0 / a[c][c];
-            a[c][c] = 1.0;
-
-            for (int k = 0; k < n; ++k)
-                a[c][k] *= scale;
-
-            for (int r = 0; r < n; ++r)
-            {
-                const auto factor = a[r][c];
-
-                if (r == c || factor == 0.0)
-                    continue;
-
-                a[r][c] = 0.0;
-
-                for (int k = 0; k < n; ++k)
-                    a[r][k] -= factor * a[c][k];
-            }
-        }
-
-        for (int c = n - 1; c >= 0; --c)
-            if (swappedWith[c] != c)
-                for (int r = 0; r < n; ++r)
-                    std::swap (a[r][c], a[r][swappedWith[c]]);
-
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c)
-                output[r][c] = a[r][c];
-
-        return true;
+        static_assert (systemSize == kernels::size && maxCapacitors == kernels::columns);
+        return kernels::invert (input, output, pivotLimit);
     }
 }

@@ -1,9 +1,11 @@
 #include "engine/K36Engine.h"
 
+#include "engine/NetworkProduct.h"
 #include "engine/ValveModels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace k36e
 {
@@ -15,13 +17,31 @@ namespace k36e
         constexpr int newtonIterations = 12;
         constexpr double newtonTolerance = 1e-12;
 
-        /** Newton's method for the valve current i = deviation (i), kept inside a
-            bracket that shrinks towards the root; deviation (i, slope) returns the
-            law's current for i and its slope against i. Stops after a fixed number
-            of steps and keeps the last estimate.
+        // A step is taken without a confirming law evaluation when the residual it
+        // leaves, estimated from the law's curvature, is this far below the tolerance:
+        // that evaluation would only have stopped the loop on the same current. The
+        // estimate's own error is a few percent within each law's reach.
+        constexpr double unconfirmedResidual = 0.25 * newtonTolerance;
+
+        /** One evaluation of the valve law at a trial current: the current it gives,
+            its slope against the trial current, a bound on the curvature (as
+            curvature / curvatureDivisor, to keep a division off the solve) for steps
+            that move vgk by less than vgkReach and vpk by less than vpkReach volts,
+            and the law's voltages (signal parts).
         */
-        template <typename Deviation>
-        double solveValveCurrent (double start, Deviation&& deviation) noexcept
+        struct LawPoint
+        {
+            double current, slope, curvature, curvatureDivisor, vgkReach, vpkReach;
+            double vgk, vpk, dIdVgk, dIdVpk;
+        };
+
+        /** Newton's method for the valve current i = law (i).current, kept inside a
+            bracket that shrinks towards the root. Stops after a fixed number of steps
+            and keeps the last estimate. The last evaluated point is left in last.
+        */
+        template <typename Law>
+        [[gnu::always_inline]] inline double solveValveCurrent (double start, double dVgk, double dVpk,
+                                                                Law&& law, LawPoint& last) noexcept
         {
             auto i = start;
             auto lo = lowestValveCurrent;
@@ -29,17 +49,25 @@ namespace k36e
 
             for (int iteration = 0; iteration < newtonIterations; ++iteration)
             {
-                double slope;
-                const auto r = deviation (i, slope) - i;
+                last = law (i);
+                const auto r = last.current - i;
 
                 if (std::abs (r) < newtonTolerance)
                     break;
 
                 (r > 0.0 ? lo : hi) = i;
-                i -= r * (1.0 / (slope - 1.0));   // the reciprocal is ready as soon as the slope is
+                const auto step = r * (1.0 / (last.slope - 1.0));   // the reciprocal is ready as soon as the slope is
+                i -= step;
 
                 if (! (i > lo && i < hi))
+                {
                     i = (lo + hi) / 2.0;
+                    continue;
+                }
+
+                if (std::abs (step * dVgk) < last.vgkReach && std::abs (step * dVpk) < last.vpkReach
+                    && 0.5 * std::abs (last.curvature) * step * step < unconfirmedResidual * last.curvatureDivisor)
+                    break;
             }
 
             return i;
@@ -63,7 +91,25 @@ namespace k36e
         return renderOversampled (x);
     }
 
+    // The render, solves and filters included, is built twice: for the baseline
+    // instruction set and for AVX2, which gives the same bits with contraction off.
     double K36Engine::renderOversampled (double x) noexcept
+    {
+        return kernels::avx2Render ? renderOversampledAvx2 (x) : renderOversampledPortable (x);
+    }
+
+    double K36Engine::renderOversampledPortable (double x) noexcept
+    {
+        return renderBody (x);
+    }
+
+    __attribute__ ((target ("avx2")))
+    double K36Engine::renderOversampledAvx2 (double x) noexcept
+    {
+        return renderBody (x);
+    }
+
+    [[gnu::always_inline]] inline double K36Engine::renderBody (double x) noexcept
     {
         const auto v = voltsPerUnit * x;
         double y;
@@ -103,7 +149,7 @@ namespace k36e
         return y / voltsPerUnit * outputScaleFor (era);
     }
 
-    double K36Engine::solveSample (double v) noexcept
+    [[gnu::always_inline]] inline double K36Engine::solveSample (double v) noexcept
     {
         if (! std::isfinite (v))
             v = 0.0;
@@ -124,14 +170,9 @@ namespace k36e
         for (int c = 0; c < maxCapacitors; ++c)
             ieq[c] = capConductance[c] * capVoltage[c] + capCurrent[c];
 
-        for (int k = 0; k < systemSize; ++k)
-            voltage[k] = sourceColumn[half][k] * v;
-
-        // Unused capacitor slots hold zero columns and zero state, so the loop runs
+        // Unused capacitor slots hold zero columns and zero state, so the product runs
         // over all of them at a fixed length.
-        for (int c = 0; c < maxCapacitors; ++c)
-            for (int k = 0; k < systemSize; ++k)
-                voltage[k] += capColumn[half][c][k] * ieq[c];
+        kernels::networkProduct (sourceColumn[half], capColumn[half], ieq, v, voltage);
 
         // The valve: a current i between plate and cathode that must agree with the
         // voltages it causes. Newton's method, kept inside a shrinking bracket.
@@ -144,27 +185,86 @@ namespace k36e
         const auto dVgk = vgkPerAmp[half];
         const auto dVpk = vpkPerAmp[half];
 
+        // Start from the last solution moved by one linearised step: the law's
+        // current and slopes where it was last evaluated, taken to this sample's
+        // network voltages. Costs no law evaluation.
+        auto start = valveCurrent;
+
+        if (lawPointValid)
+        {
+            // The reciprocal needs nothing from this sample's network, so it is ready early.
+            const auto inverseGain = 1.0 / (1.0 - (lawSlopeVgk * dVgk + lawSlopeVpk * dVpk));
+            const auto predicted = (lawCurrent + lawSlopeVgk * (vgk0 - lawVgk) + lawSlopeVpk * (vpk0 - lawVpk)) * inverseGain;
+
+            if (predicted > lowestValveCurrent && predicted < highestValveCurrent)
+                start = predicted;
+        }
+
+        LawPoint last {};
         double i;
 
         if (era == Era::y1957)
         {
-            i = solveValveCurrent (valveCurrent, [&] (double current, double& slope) noexcept
+            // Within these voltage changes the curvature cannot grow past the margin
+            // the unconfirmed step leaves.
+            constexpr double smoothVolts = 0.05;
+
+            i = solveValveCurrent (start, dVgk, dVpk, [&] (double current) noexcept
             {
-                const auto t = triodeModel (restVgk + (vgk0 + current * dVgk), restVpk + (vpk0 + current * dVpk));
-                slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
-                return t.plateCurrent - restCurrent;
-            });
+                LawPoint p;
+                p.vgk = vgk0 + current * dVgk;
+                p.vpk = vpk0 + current * dVpk;
+                const auto t = triodeModel (restVgk + p.vgk, restVpk + p.vpk, dVgk, dVpk, p.curvature);
+                p.dIdVgk = t.dIdVgk;
+                p.dIdVpk = t.dIdVpk;
+                p.slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
+                p.current = t.plateCurrent - restCurrent;
+                p.curvatureDivisor = 1.0;
+                p.vgkReach = smoothVolts;
+                p.vpkReach = std::min (smoothVolts, 0.5 * (restVpk + p.vpk));
+                return p;
+            }, last);
         }
         else
         {
-            i = solveValveCurrent (valveCurrent, [&] (double current, double& slope) noexcept
+            i = solveValveCurrent (start, dVgk, dVpk, [&] (double current) noexcept
             {
-                double dIdVgk;
-                const auto f = pentode::plateCurrentDeviation (restBias, restCurrent, vgk0 + current * dVgk, dIdVgk);
-                slope = dIdVgk * dVgk;
-                return f;
-            });
+                LawPoint p;
+                p.vpkReach = std::numeric_limits<double>::infinity();
+                p.vgk = vgk0 + current * dVgk;
+                p.vpk = 0.0;
+                p.dIdVpk = 0.0;
+                p.current = pentode::plateCurrentDeviation (restBias, restCurrent, p.vgk, p.dIdVgk);
+                p.slope = p.dIdVgk * dVgk;
+
+                // Conducting, the curvature only grows as e falls: within half of e it
+                // stays below 2^0.105 = 1.076 times its value here. Cut off, the law
+                // is flat until e reaches 0.
+                const auto e = restBias + p.vgk;
+
+                if (e > 0.0)
+                {
+                    p.curvature = 1.08 * pentode::slopeCurvatureTimesE (p.dIdVgk) * dVgk * dVgk;
+                    p.curvatureDivisor = e;
+                    p.vgkReach = 0.5 * e;
+                }
+                else
+                {
+                    p.curvature = 0.0;
+                    p.curvatureDivisor = 1.0;
+                    p.vgkReach = -e;
+                }
+
+                return p;
+            }, last);
         }
+
+        lawVgk = last.vgk;
+        lawVpk = last.vpk;
+        lawCurrent = last.current;
+        lawSlopeVgk = last.dIdVgk;
+        lawSlopeVpk = last.dIdVpk;
+        lawPointValid = true;
 
         valveCurrent = i;
 
@@ -172,11 +272,10 @@ namespace k36e
             nodeVoltage[k] = voltage[k] + i * valveColumn[half][k];
 
         // Capacitor companions take this sample's voltages.
-        for (int k = 0; k < capacitorCount; ++k)
+        // Ground and unused slots read the entry past the system, which stays 0.
+        for (int k = 0; k < maxCapacitors; ++k)
         {
-            const auto a = rowOf (capacitors[k].nodeA);
-            const auto b = rowOf (capacitors[k].nodeB);
-            const auto u = (a >= 0 ? nodeVoltage[a] : 0.0) - (b >= 0 ? nodeVoltage[b] : 0.0);
+            const auto u = nodeVoltage[capRowA[k]] - nodeVoltage[capRowB[k]];
             capCurrent[k] = capConductance[k] * u - ieq[k];
             capVoltage[k] = u;
         }
@@ -188,6 +287,7 @@ namespace k36e
             std::fill (std::begin (capVoltage), std::end (capVoltage), 0.0);
             std::fill (std::begin (capCurrent), std::end (capCurrent), 0.0);
             valveCurrent = 0.0;
+            lawPointValid = false;
             return 0.0;
         }
 

@@ -116,12 +116,23 @@ namespace k36e
         double vpkPerAmp[2] {};
         int activeMatrix = 0;
         double capConductance[maxCapacitors] {};
+        int capRowA[maxCapacitors] {};      // each capacitor's rows in nodeVoltage; systemSize for ground or unused
+        int capRowB[maxCapacitors] {};
 
         // Solver state.
         double capVoltage[maxCapacitors] {};
         double capCurrent[maxCapacitors] {};
-        double nodeVoltage[systemSize] {};
+        double nodeVoltage[systemSize + 1] {};                 // the last entry stays 0: ground for capRowA/B
         double valveCurrent = 0.0;
+
+        // Where the valve law was last evaluated (signal voltages, deviation current,
+        // slopes): the next solve starts from a linearised step away from it.
+        double lawVgk = 0.0;
+        double lawVpk = 0.0;
+        double lawCurrent = 0.0;
+        double lawSlopeVgk = 0.0;
+        double lawSlopeVpk = 0.0;
+        bool lawPointValid = false;
 
         // Oversampling.
         HalfBandDesign stage1Design;

@@ -18,6 +18,11 @@ namespace k36e
     */
     TriodeCurrents triodeModel (double vgk, double vpk) noexcept;
 
+    /** The same currents and slopes, bit for bit, plus the plate current's second
+        derivative along the voltage direction (dirVgk, dirVpk) per unit step.
+    */
+    TriodeCurrents triodeModel (double vgk, double vpk, double dirVgk, double dirVpk, double& curvature) noexcept;
+
     /** The pentode law: cathode current against the effective control voltage. */
     namespace pentode
     {
@@ -60,6 +65,12 @@ namespace k36e
             const auto ePowFraction = std::pow (e, exponent - 1.0);
             slope = plateShare * exponent * perveance * ePowFraction;
             return plateShare * (perveance * ePowFraction * e - restCurrent);
+        }
+
+        /** The slope's own derivative against the grid voltage times e, from the slope at e > 0. */
+        inline double slopeCurvatureTimesE (double slope) noexcept
+        {
+            return slope * (exponent - 1.0);
         }
     }
 }

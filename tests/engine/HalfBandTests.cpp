@@ -57,7 +57,7 @@ TEST (HalfBandDesign, KeptCoefficientsAreSymmetricAndUnused80AreZero)
         const auto d = makeDesign (taps);
 
         for (int j = 0; j < d.halfCount; ++j)
-            EXPECT_NEAR (d.coeff[j], d.coeff[d.halfCount - 1 - j], 1e-15) << taps << " taps, j " << j;
+            EXPECT_EQ (d.coeff[j], d.coeff[d.halfCount - 1 - j]) << taps << " taps, j " << j;
 
         for (int j = d.halfCount; j < k36e::HalfBandDesign::maxKept; ++j)
             EXPECT_EQ (d.coeff[j], 0.0);

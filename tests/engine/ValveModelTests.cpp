@@ -135,3 +135,82 @@ TEST (PentodeLaw, DeviationAndSlopeAroundRest)
                       -0.773 * e.restCurrent);
     EXPECT_EQ (slope, 0.0);
 }
+
+// The operating point is searched from the last one, but must land on exactly the
+// current that bisecting the whole range gives, over the drift's whole range of
+// supplies, whether the supply creeps (as the drift moves it) or jumps.
+TEST (ValveOperatingPoint, SearchFromTheLastPointGivesTheBisectionsBits)
+{
+    const auto bisect = [] (double top, int steps, auto excess)
+    {
+        double lo = 0.0, hi = top;
+
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto m = (lo + hi) / 2.0;
+            (excess (m) > 0.0 ? lo : hi) = m;
+        }
+
+        return (lo + hi) / 2.0;
+    };
+
+    for (const auto era : allEras)
+    {
+        k36e::K36Engine e;
+        e.setEra (era);
+        const auto base = e.baseSupply;
+        const auto rk = k36e::K36Engine::cathodeOhmsFor (era);
+        int mismatches = 0;
+
+        for (int n = 0; n < 6000; ++n)
+        {
+            // Even steps creep upwards through [0.92, 1.04]; odd ones jump across it.
+            const auto fraction = n % 2 == 0 ? n / 6000.0 : std::fmod (n * 0.618034, 1.0);
+            const auto v = base * (0.92 + 0.12 * fraction);
+            e.supply = v;
+            e.updateOperatingPoint();
+
+            const auto expected = era == Era::y1957
+                ? bisect (0.02, 90, [v] (double ip) { return k36e::triodeModel (-ip * 820.0, v - ip * 68820.0).plateCurrent - ip; })
+                : bisect (0.025, 80, [v, rk] (double ik)
+                          { return k36e::pentode::cathodeCurrent (k36e::pentode::restControlVoltage (v, ik, rk)) - ik; });
+
+            if (e.restCurrent != expected)
+                ++mismatches;
+        }
+
+        EXPECT_EQ (mismatches, 0) << static_cast<int> (era);
+    }
+}
+
+// The variant that also gives the curvature along a direction of the solver's
+// kind (a volt of grid against tens of kilovolts of plate per ampere) must keep
+// the currents' bits, and its curvature must be the current's second derivative
+// along that direction, also in deep cut-off and with the plate near the cathode.
+TEST (TriodeModel, CurvatureVariantKeepsTheCurrentsAndGivesTheSecondDerivative)
+{
+    struct Point { double vgk, vpk; };
+    const double dirVgk = -450.0, dirVpk = -5.3e4;   // volts per ampere of valve current
+
+    for (const auto pt : { Point { -2.0, 200.0 }, Point { -0.5, 150.0 }, Point { -4.0, 280.0 }, Point { 0.0, 60.0 },
+                           Point { -9.0, 250.0 }, Point { -1.0, 3.0 } })
+    {
+        double curvature = 0.0;
+        const auto plain = k36e::triodeModel (pt.vgk, pt.vpk);
+        const auto withCurvature = k36e::triodeModel (pt.vgk, pt.vpk, dirVgk, dirVpk, curvature);
+        EXPECT_EQ (plain.plateCurrent, withCurvature.plateCurrent);
+        EXPECT_EQ (plain.dIdVgk, withCurvature.dIdVgk);
+        EXPECT_EQ (plain.dIdVpk, withCurvature.dIdVpk);
+
+        // The slope along the direction, differenced along it.
+        const auto along = [&] (double di)
+        {
+            const auto t = k36e::triodeModel (pt.vgk + di * dirVgk, pt.vpk + di * dirVpk);
+            return t.dIdVgk * dirVgk + t.dIdVpk * dirVpk;
+        };
+
+        const auto h = 1e-6 * std::min (1.0, pt.vpk / 100.0);
+        const auto expected = (along (h) - along (-h)) / (2 * h);
+        EXPECT_NEAR (curvature, expected, 1e-4 * std::abs (expected)) << pt.vgk << ", " << pt.vpk;
+    }
+}
