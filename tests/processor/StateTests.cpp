@@ -3,6 +3,7 @@
 #include "platform/FileTimes.h"
 #include "presets/PresetBank.h"
 #include "processor/ParamIDs.h"
+#include "tests/common/HostileXml.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/processor/PresetTestHelpers.h"
 #include "tests/processor/ProcessorRig.h"
@@ -472,8 +473,15 @@ namespace
         juce::MemoryBlock block (base);
         auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-        switch (random.nextInt (5))
+        switch (random.nextInt (7))
         {
+            case 5:   // a piece the framework's parser mishandles, the length word to match
+            case 6:
+                spliceHostileXml (block, random, 8);
+                if (block.getSize() >= 9)
+                    *reinterpret_cast<juce::uint32*> (static_cast<juce::uint8*> (block.getData()) + 4)
+                        = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (block.getSize() - 9));
+                break;
             case 0:
                 for (int flips = 1 + random.nextInt (8); --flips >= 0;)
                     bytes[random.nextInt ((int) block.getSize())] = (juce::uint8) random.nextInt (256);
@@ -620,7 +628,9 @@ TEST_F (PluginState, ANonFiniteParameterIsSavedAsItsDefault)
         EXPECT_FALSE (value.containsIgnoreCase ("nan") || value.containsIgnoreCase ("inf")) << child->getStringAttribute ("id");
 
         if (child->getStringAttribute ("id") == ParamIDs::bass)
+        {
             EXPECT_EQ (value, "0.0");
+        }
     }
 
     PluginProcessor restored;
