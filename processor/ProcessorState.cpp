@@ -105,7 +105,7 @@ namespace
             if (child->hasAttribute ("id"))
                 keepOnlyFiniteNumber (*child, "value");
 
-            if (child->hasTagName ("scopeUI"))
+            if (child->getTagName() == "scopeUI")
                 keepOnlyFiniteNumber (*child, "zoom");
         }
 

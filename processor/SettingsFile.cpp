@@ -25,11 +25,14 @@ void SettingsFile::reload()
 {
     const auto root = StrictXmlReader (maxFileBytes).readTextFile (file);
 
-    if (root == nullptr || ! root->hasTagName (fileTag))
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (fileTag))
         return;
 
-    for (auto* entry : root->getChildWithTagNameIterator (valueTag))
+    for (auto* entry : root->getChildIterator())
     {
+        if (! entry->getTagName().equalsIgnoreCase (valueTag))
+            continue;
+
         const auto name = entry->getStringAttribute (nameAttribute);
         if (name.isEmpty())
             continue;
