@@ -4,6 +4,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <cstdint>
+
+// The entry libFuzzer calls with each input.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 namespace k36fuzz
 {
     // Points HOME at a fresh temporary folder (nothing of the user's is read
