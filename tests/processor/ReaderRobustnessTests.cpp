@@ -393,3 +393,24 @@ TEST_F (ReaderRobustness, MixedContentIsNeverRewritten)
         EXPECT_EQ (after, mixed) << file.getFullPathName();
     }
 }
+
+// A star's key is a path in the bank, and names may hold XML: a key that is
+// itself the looping document must be stored and read back as plain text.
+TEST_F (ReaderRobustness, AStarWhoseKeyLooksLikeXmlIsStoredAsText)
+{
+    const auto preset = getPresetBankRoot().getChildFile ("<K36><?x?>b<").getChildFile ("K36>.K36Preset");
+    writeFile (preset, bytesFor (presetFormat, shapes().front().text (presetFormat)));
+    ASSERT_EQ (favouriteKeyForFile (preset), "<K36><?x?>b</K36>.K36Preset");
+
+    juce::String error;
+    bool starred = false;
+    juce::StringArray stored;
+    runGuarded ("starring a preset", [&]
+    {
+        starred = toggleFavourite (preset, error);
+        stored = loadFavourites();
+    });
+
+    EXPECT_TRUE (starred) << error;
+    EXPECT_EQ (stored, juce::StringArray ("<K36><?x?>b</K36>.K36Preset"));
+}
