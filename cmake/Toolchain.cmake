@@ -15,6 +15,14 @@ if(K36_SANITIZE)
     add_link_options(-fsanitize=${_k36_sanitizers})
 endif()
 
+# The fuzz harnesses need every object built with coverage instrumentation.
+if(K36_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "K36_BUILD_FUZZERS needs clang: configure with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # JUCE's recommended flags plus what gcc 12 needs on top (ListenerList trips a
 # false dangling-pointer warning). Call after find_package(JUCE).
 function(k36_make_build_flags)
@@ -22,5 +30,5 @@ function(k36_make_build_flags)
     target_link_libraries(k36_build_flags INTERFACE
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
-    target_compile_options(k36_build_flags INTERFACE -Wno-dangling-pointer)
+    target_compile_options(k36_build_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 endfunction()

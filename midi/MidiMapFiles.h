@@ -21,7 +21,9 @@ namespace k36p
     // not one of ours and is refused before it is read.
     constexpr juce::int64 maxMidiMapFileBytes = 64 * 1024;
 
-    // Parses a mapping file's XML. Null for an empty path, a folder, a missing or
-    // unreadable file, one above maxMidiMapFileBytes, or text that is not XML.
+    // Parses a mapping file's XML with the strict reader (UTF-8, or UTF-16
+    // behind a byte-order mark). Null for an empty path, a folder, a link, a
+    // FIFO, a missing or unreadable file, one above maxMidiMapFileBytes, or
+    // text the reader refuses.
     std::unique_ptr<juce::XmlElement> readMidiMapXml (const juce::File& file);
 }

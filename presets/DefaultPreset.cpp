@@ -70,9 +70,11 @@ bool writeDefaultWindowWidth (int width)
 
     if (file.existsAsFile())
     {
-        root = readPresetDocument (file);
-        if (root == nullptr)
+        const auto read = readPresetDocument (file);
+        if (read == nullptr)
             return false;
+
+        root = rebuildPresetDocument (*read);
     }
     else
     {

@@ -1,61 +1,57 @@
 #include "presets/PresetDocument.h"
 #include "presets/ParamIdAliases.h"
 #include "presets/PresetNumbers.h"
+#include "presets/StrictXmlReader.h"
 #include "processor/ParamIDs.h"
 
-#include <cstring>
-#include <limits>
-
-// Text that is not valid UTF-8 is refused before parsing: the framework's
-// XML parser can step past the end of a string on a broken multi-byte
-// sequence.
-std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (size <= 8 || std::memcmp (bytes, "VC2!", 4) != 0)
-        return {};
-
-    const auto declaredLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (declaredLength == 0)
-        return {};
-
-    const auto* text = bytes + 8;
-    auto length = juce::jmin (declaredLength, size - 8);
-
-    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
-        length = (size_t) (zero - text);
-
-    if (length == 0 || length > (size_t) std::numeric_limits<int>::max()
-         || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
-}
+#include <vector>
 
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
 {
-    // Folders and missing files give nothing; so does anything too large,
-    // before a byte of it is read.
-    if (! file.existsAsFile())
-        return {};
-
-    const auto size = file.getSize();
-
-    if (size <= 0 || size > maxPresetFileBytes)
-        return {};
-
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data) || data.getSize() == 0 || data.getSize() > (size_t) maxPresetFileBytes)
-        return {};
-
-    auto root = parseBinaryXml (data.getData(), data.getSize());
+    auto root = StrictXmlReader (maxPresetFileBytes).readBinaryFile (file);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("K36"))
         return {};
 
     return root;
+}
+
+std::unique_ptr<juce::XmlElement> rebuildPresetDocument (const juce::XmlElement& root)
+{
+    const auto copyOf = [] (const juce::XmlElement& element)
+    {
+        auto copy = std::make_unique<juce::XmlElement> (element.getTagName());
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            copy->setAttribute (element.getAttributeName (i), element.getAttributeValue (i));
+
+        return copy;
+    };
+
+    // Walked with an explicit stack; children are prepended in reverse so
+    // each link costs nothing.
+    auto result = copyOf (root);
+    std::vector<std::pair<const juce::XmlElement*, juce::XmlElement*>> pending { { &root, result.get() } };
+
+    while (! pending.empty())
+    {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+
+        std::vector<const juce::XmlElement*> children;
+        for (auto* child : from->getChildIterator())
+            if (! child->isTextElement())
+                children.push_back (child);
+
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+        {
+            auto copy = copyOf (**child);
+            pending.push_back ({ *child, copy.get() });
+            to->prependChildElement (copy.release());
+        }
+    }
+
+    return result;
 }
 
 bool isParamEntry (const juce::XmlElement& element)

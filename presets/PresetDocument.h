@@ -9,19 +9,16 @@
 // unread, like an unreadable file.
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-// Parses the framework's binary XML block ("VC2!", a little-endian text
-// length, the UTF-8 text, a zero byte) as juce::AudioProcessor's
-// getXmlFromBinary does: at most the bytes present are read, the closing
-// zero is not required, a length of 0 is refused. Unlike it, text that is
-// not valid UTF-8 is refused, because the framework's parser can read past
-// the end of such text. Use it for every block from outside (files, host
-// states).
-std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, size_t size);
-
-// Loads a preset file and parses its binary XML block. Returns the root
-// element only when it is named "K36" (any letter case); nothing for a
-// folder or a missing, empty, oversized or unparsable file.
+// Loads a preset file and parses its binary XML block with the strict
+// reader. Returns the root element only when it is named "K36" (any letter
+// case); nothing for a folder, a link, a FIFO or a missing, empty,
+// oversized or refused file.
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
+
+// A fresh copy of a document's elements and attributes, in order, for
+// writing back what was read: nothing but elements and attributes reaches
+// the framework's text writer.
+std::unique_ptr<juce::XmlElement> rebuildPresetDocument (const juce::XmlElement& root);
 
 // Sets the value of the first EXTRA entry with this id (exact match),
 // removes any further ones, or appends a new entry as the last child.

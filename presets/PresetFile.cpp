@@ -11,6 +11,7 @@
 #include "processor/ParamIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <cmath>
 
 const char* const presetFileExtension = ".K36Preset";
 
@@ -60,6 +61,11 @@ namespace
 
         for (const auto& [id, value] : preset.values)
         {
+            // The reader drops such an entry anyway, and the framework's
+            // number writer must never see one.
+            if (! std::isfinite (value))
+                continue;
+
             auto* entry = root->createNewChildElement ("PARAM");
             entry->setAttribute ("id", id);
             entry->setAttribute ("value", (double) value);   // the framework's shortest exact form
@@ -176,9 +182,11 @@ juce::String checkPresetWriteTarget (const juce::File& target)
 
 bool rewritePresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags)
 {
-    const auto root = readPresetDocument (file);
-    if (root == nullptr)
+    const auto read = readPresetDocument (file);
+    if (read == nullptr)
         return false;
+
+    const auto root = rebuildPresetDocument (*read);
 
     int role = 0;
     const bool hasRole = readRoleFromPresetXml (*root, role);

@@ -18,7 +18,7 @@ juce::PropertiesFile::Options getGlobalSettingsOptions()
     return options;
 }
 
-std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
+std::unique_ptr<SettingsFile> openGlobalSettings()
 {
-    return std::make_unique<juce::PropertiesFile> (platform::globalSettingsFile(), getGlobalSettingsOptions());
+    return std::make_unique<SettingsFile> (platform::globalSettingsFile(), getGlobalSettingsOptions());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/SettingsFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
@@ -10,4 +12,4 @@ juce::PropertiesFile::Options getGlobalSettingsOptions();
 // Opens the global settings file at its platform location. The options'
 // own default path is not used: on this system it would not land in the
 // settings folder.
-std::unique_ptr<juce::PropertiesFile> openGlobalSettings();
+std::unique_ptr<SettingsFile> openGlobalSettings();

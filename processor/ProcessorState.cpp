@@ -2,10 +2,11 @@
 #include "presets/ParamIdAliases.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetNaming.h"
+#include "presets/PresetNumbers.h"
+#include "presets/StrictXmlReader.h"
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -38,91 +39,51 @@ namespace
         return file.getFullPathName();
     }
 
-    // Far deeper than any state this plug-in writes (root, entries), far
-    // shallower than what the recursive XML parser and tree builder can take
-    // on a host thread's stack.
-    constexpr int maxElementDepth = 64;
-
-    // True when no element of the text lies deeper than the limit, counted
-    // without parsing: start tags that are not self-closing open a level,
-    // end tags close one; quoted attribute values are skipped.
-    bool nestingStaysWithin (const juce::String& text, int limit)
+    // A parameter holding NaN or infinity (a host can set one) is saved as
+    // its default, any other such number is left out: the framework's
+    // number writer must never see one.
+    void replaceNonFiniteNumbers (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts)
     {
-        int depth = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        const auto clean = [&apvts] (juce::ValueTree node)
         {
-            if (p.getAndAdvance() != '<')
-                continue;
-
-            const auto first = *p;
-            juce::juce_wchar quote = 0, previous = 0;
-
-            while (! p.isEmpty())
+            for (int i = node.getNumProperties(); --i >= 0;)
             {
-                const auto c = p.getAndAdvance();
+                const auto name = node.getPropertyName (i);
+                const auto& value = node.getProperty (name);
 
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
+                if (! value.isDouble() || std::isfinite ((double) value))
+                    continue;
 
-                previous = c;
+                auto* parameter = name == juce::Identifier ("value") ? apvts.getParameter (node.getProperty ("id").toString()) : nullptr;
+
+                if (parameter != nullptr)
+                    node.setProperty (name, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+                else
+                    node.removeProperty (name, nullptr);
             }
+        };
 
-            if (first == '/')
-                depth = juce::jmax (0, depth - 1);
-            else if (first != '!' && first != '?' && previous != '/' && ++depth > limit)
-                return false;
-        }
-
-        return true;
+        clean (tree);
+        for (auto child : tree)
+            clean (child);
     }
 
-    // The framework's binary XML block, read as getXmlFromBinary does (at
-    // most the bytes present, up to a zero byte) but refusing what its
-    // parser would mishandle: text that is not UTF-8 (the parser can read
-    // past its end), text cut short (a block cut inside the root's start tag
-    // parses quietly as an empty tree, which would reset every parameter),
-    // nesting deep enough to exhaust the stack, and any parse error.
-    std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+    // A number attribute the framework will read (parameter values, the
+    // scope's zoom) is removed when it is no finite number, and one with an
+    // exponent is rewritten in the framework's own form: its reader
+    // overflows on an exponent of many digits.
+    void keepOnlyFiniteNumber (juce::XmlElement& element, const juce::Identifier& attribute)
     {
-        constexpr int headerSize = 8;
-        const auto* bytes = static_cast<const char*> (data);
+        if (! element.hasAttribute (attribute))
+            return;
 
-        if (bytes == nullptr || sizeInBytes <= headerSize || std::memcmp (bytes, "VC2!", 4) != 0)
-            return {};
+        const auto text = element.getStringAttribute (attribute);
+        const auto value = readLeadingDouble (text);
 
-        const auto* textStart = bytes + headerSize;
-        auto length = (int) juce::jmin ((juce::uint32) (sizeInBytes - headerSize),
-                                        juce::ByteOrder::littleEndianInt (bytes + 4));
-
-        if (const auto* zero = static_cast<const char*> (std::memchr (textStart, 0, (size_t) juce::jmax (0, length))))
-            length = (int) (zero - textStart);
-
-        if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (textStart, length))
-            return {};
-
-        const auto text = juce::String::fromUTF8 (textStart, length);
-        if (! text.trimEnd().endsWithChar ('>') || ! nestingStaysWithin (text, maxElementDepth))
-            return {};
-
-        juce::XmlDocument document (text);
-        auto xml = document.getDocumentElement();
-
-        if (document.getLastParseError().isNotEmpty())
-            return {};
-
-        return xml;
+        if (! std::isfinite (value))
+            element.removeAttribute (attribute);
+        else if (text.containsAnyOf ("eE"))
+            element.setAttribute (attribute, value);
     }
 
     // The parameter state sends a restored value only when it differs after
@@ -161,8 +122,11 @@ namespace
             }
 
             // The parameter state binds any child by its "id", whatever its tag.
-            if (child->hasAttribute ("id") && ! std::isfinite (child->getDoubleAttribute ("value")))
-                child->removeAttribute ("value");
+            if (child->hasAttribute ("id"))
+                keepOnlyFiniteNumber (*child, "value");
+
+            if (child->getTagName() == "scopeUI")
+                keepOnlyFiniteNumber (*child, "zoom");
         }
 
         for (auto* child : xml.getChildIterator())
@@ -181,7 +145,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
     const juce::ScopedLock lock (stateLock);
 
     // copyState flushes the parameters into the tree and copies it under the tree's lock.
-    auto xml = apvts.copyState().createXml();
+    auto tree = apvts.copyState();
+    replaceNonFiniteNumbers (tree, apvts);
+
+    auto xml = tree.createXml();
     if (xml == nullptr)
         return;
 
@@ -208,7 +175,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (sizeInBytes >= 1 && sizeInBytes <= maxStateBytes)
     {
-        if (auto xml = parseStateBlock (data, sizeInBytes);
+        if (auto xml = StrictXmlReader (maxStateBytes).parseBinaryBlock (data, (size_t) sizeInBytes);
             xml != nullptr && xml->getTagName().equalsIgnoreCase (treeType))
         {
             cleanStateXml (*xml, treeType);

@@ -1,9 +1,11 @@
+#include "tests/common/HostileXml.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MappedProcessor.h"
 
 #include "processor/ParamIDs.h"
 
+#include <cstdio>
 #include <map>
 
 namespace
@@ -165,4 +167,60 @@ TEST_F (MidiMapFiles, RootAndEncodingAreReadAsTheFrameworkWritesThem)
     ASSERT_TRUE (file.replaceWithText (mapFile (R"(<map cc="4" param="vl_k36_treble_s"/>)"), true, true));
     EXPECT_TRUE (p.map.loadFromFile (file));
     EXPECT_EQ (tableOf (p.map), (std::map<int, juce::String> { { 4, ParamIDs::treble } }));
+}
+
+// Seeded damage to a valid mapping file, the pieces the framework's parser
+// mishandles among it: a load takes a whole table of valid mappings or is
+// refused and changes nothing.
+TEST_F (MidiMapFiles, DamagedFilesLoadWholeOrNotAtAll)
+{
+    const k36test::ScratchFolder scratch;
+    const auto file = scratch.get().getChildFile ("fuzz.k36midi");
+    const auto valid = mapFile (R"(<map cc="3" param="vl_k36_bass_s"/><map cc="64" param="vl_k36_load_s"/>)"
+                                R"(<map cc="127" param="vl_k36_version_s"/>)");
+    const std::map<int, juce::String> sentinel { { 100, ParamIDs::source } };
+
+    juce::Random random (0x6d6170);
+    MappedProcessor p;
+    int accepted = 0;
+    constexpr int cases = 1500;
+
+    for (int i = 0; i < cases; ++i)
+    {
+        juce::MemoryBlock bytes (valid.toRawUTF8(), valid.getNumBytesAsUTF8());
+
+        for (int edits = 1 + random.nextInt (3); --edits >= 0;)
+        {
+            if (random.nextInt (3) != 0)
+                k36test::spliceHostileXml (bytes, random);
+            else if (bytes.getSize() > 0)
+                static_cast<juce::uint8*> (bytes.getData())[random.nextInt ((int) bytes.getSize())] = (juce::uint8) random.nextInt (256);
+        }
+
+        // Unsynced: the framework's writes sync to disk, which would dominate here.
+        auto* stream = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+        ASSERT_NE (stream, nullptr);
+        ASSERT_EQ (std::fwrite (bytes.getData(), 1, bytes.getSize(), stream), bytes.getSize());
+        ASSERT_EQ (std::fclose (stream), 0);
+
+        p.map.clearAll();
+        learn (p.map, ParamIDs::source, 100);
+
+        if (! p.map.loadFromFile (file))
+        {
+            ASSERT_EQ (tableOf (p.map), sentinel) << i;
+            continue;
+        }
+
+        ++accepted;
+        for (const auto& [cc, paramId] : tableOf (p.map))
+        {
+            ASSERT_TRUE (cc >= 0 && cc < 128 && cc != 100) << i;
+            ASSERT_GE (p.map.indexOfParam (paramId), 0) << i;
+        }
+    }
+
+    // Both outcomes must occur for the damage to mean anything.
+    EXPECT_GT (accepted, cases / 20);
+    EXPECT_LT (accepted, cases - cases / 20);
 }

@@ -1,6 +1,7 @@
 #include "tests/presets/BankFixture.h"
 
 #include "presets/PresetFile.h"
+#include "tests/common/HostileXml.h"
 #include "processor/ParamIDs.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ namespace
         auto* data = static_cast<juce::uint8*> (bytes.getData());
         const auto size = (int) bytes.getSize();
 
-        switch (random.nextInt (7))
+        switch (random.nextInt (9))
         {
             case 0:   // a few flipped bits anywhere, the header included
                 for (int i = random.nextInt (4) + 1; --i >= 0;)
@@ -81,6 +82,19 @@ namespace
             {
                 static const char punctuation[] = "<>/\"=&;!?- \0";
                 data[8 + random.nextInt (size - 9)] = (juce::uint8) punctuation[random.nextInt ((int) sizeof (punctuation) - 1)];
+                break;
+            }
+
+            case 7:   // a piece the framework's parser mishandles, usually with a length word to match
+            case 8:
+            {
+                k36test::spliceHostileXml (bytes, random, 8);
+                if (random.nextInt (4) != 0)
+                {
+                    const auto length = (juce::uint32) (bytes.getSize() - 9);
+                    for (int i = 0; i < 4; ++i)
+                        static_cast<juce::uint8*> (bytes.getData())[4 + i] = (juce::uint8) (length >> (8 * i));
+                }
                 break;
             }
 

@@ -4,6 +4,8 @@
 #include "presets/PresetFile.h"
 #include "processor/ParamIDs.h"
 
+#include <limits>
+
 using PresetWriter = k36test::BankFixture;
 
 namespace
@@ -74,6 +76,24 @@ TEST_F (PresetWriter, ReadsBackWhatItWrote)
     EXPECT_TRUE (read.isolate);
     EXPECT_EQ (read.values, written.values);   // floats survive the double text exactly
     EXPECT_TRUE (k36test::leftoverTemporaries (folder).isEmpty());
+}
+
+// A parameter a host left at NaN or infinity is not stored: the reader
+// would drop it, and the framework's number writer must never see one.
+TEST_F (PresetWriter, LeavesOutValuesThatAreNoFiniteNumbers)
+{
+    const auto file = bankFile ("Odd.K36Preset");
+    auto preset = k36test::makePreset ({ { ParamIDs::bass, std::numeric_limits<float>::quiet_NaN() },
+                                         { ParamIDs::treble, std::numeric_limits<float>::infinity() },
+                                         { ParamIDs::load, 2.0f } });
+    ASSERT_TRUE (writePresetFile (file, preset));
+
+    const auto text = k36test::frameText (file);
+    EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf")) << text;
+
+    PresetData read;
+    ASSERT_TRUE (readPresetFile (file, read));
+    EXPECT_EQ (read.values, (std::map<juce::String, float> { { ParamIDs::load, 2.0f } }));
 }
 
 TEST_F (PresetWriter, ReplacesAnExistingPresetWhole)

@@ -3,11 +3,13 @@
 #include "platform/FileTimes.h"
 #include "presets/PresetBank.h"
 #include "processor/ParamIDs.h"
+#include "tests/common/HostileXml.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/processor/PresetTestHelpers.h"
 #include "tests/processor/ProcessorRig.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace k36test;
 
@@ -519,8 +521,15 @@ namespace
         juce::MemoryBlock block (base);
         auto* bytes = static_cast<juce::uint8*> (block.getData());
 
-        switch (random.nextInt (5))
+        switch (random.nextInt (7))
         {
+            case 5:   // a piece the framework's parser mishandles, the length word to match
+            case 6:
+                spliceHostileXml (block, random, 8);
+                if (block.getSize() >= 9)
+                    *reinterpret_cast<juce::uint32*> (static_cast<juce::uint8*> (block.getData()) + 4)
+                        = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (block.getSize() - 9));
+                break;
             case 0:
                 for (int flips = 1 + random.nextInt (8); --flips >= 0;)
                     bytes[random.nextInt ((int) block.getSize())] = (juce::uint8) random.nextInt (256);
@@ -624,4 +633,56 @@ TEST_F (PluginState, DeeplyNestedElementsAreRefusedWithoutExhaustingTheStack)
         restoreState (p, block);
         EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), c.accepted ? 0.5f : 0.2f) << c.what;
     }
+}
+
+// The framework's number reader overflows on an exponent of many digits, and
+// its writer converts a NaN to int: neither may see such a number.
+TEST_F (PluginState, HugeExponentsAreReadAsTheUnusableNumbersTheyAre)
+{
+    struct Case { const char* value; float bass; };
+    const Case cases[] = { { "1e3962124633", 0.0f }, { "1e4294967297", 0.0f }, { "-1e4294967297", 0.0f },
+                           { "5e-1", 0.5f }, { "0.25", 0.25f } };
+
+    for (const auto& c : cases)
+    {
+        PluginProcessor p;
+        setPlain (p, ParamIDs::bass, 0.7f);
+        restoreState (p, binaryStateFromXml (stateText ("", param (ParamIDs::bass, c.value) + param (ParamIDs::treble, "0.5")
+                                                          + "<scopeUI zoom=\"" + juce::String (c.value) + "\" x=\"3\"/>")));
+
+        EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), c.bass) << c.value;
+        EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::treble), 0.5f) << c.value;
+
+        const auto scope = p.apvts.state.getChildWithName ("scopeUI");
+        EXPECT_EQ (scope.hasProperty ("zoom"), c.bass != 0.0f) << c.value;
+        EXPECT_EQ ((double) scope.getProperty ("zoom", -1.0), c.bass != 0.0f ? (double) c.bass : -1.0) << c.value;
+        EXPECT_EQ ((int) scope.getProperty ("x"), 3) << c.value;
+    }
+}
+
+TEST_F (PluginState, ANonFiniteParameterIsSavedAsItsDefault)
+{
+    PluginProcessor p;
+    setPlain (p, ParamIDs::treble, 0.5f);
+    p.apvts.getParameter (ParamIDs::bass)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    const auto block = saveState (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto value = child->getStringAttribute ("value");
+        EXPECT_FALSE (value.containsIgnoreCase ("nan") || value.containsIgnoreCase ("inf")) << child->getStringAttribute ("id");
+
+        if (child->getStringAttribute ("id") == ParamIDs::bass)
+        {
+            EXPECT_EQ (value, "0.0");
+        }
+    }
+
+    PluginProcessor restored;
+    restoreState (restored, block);
+    EXPECT_EQ (plainValue (restored, ParamIDs::bass), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (restored, ParamIDs::treble), 0.5f);
 }
