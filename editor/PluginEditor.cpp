@@ -198,6 +198,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
         {
             statusText = startupText;
             statusHoldUntil = now() + startupTextHoldMs;
+            statusHolding = true;
         }
     }
 
@@ -244,7 +245,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     updateModifiedDot();
     lastCircuitParams = processor.getCircuitParameters();
 
-    if ((bool) getScopeUiState().getProperty ("open", false))
+    if (readScopeUiState().open)
         openScopeWindow();
 }
 

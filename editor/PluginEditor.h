@@ -101,8 +101,11 @@ public:
     void showHoverText (juce::Component*);
     void toggleTooltips();
     juce::Rectangle<float> getStatusStripArea() const;
-    bool messageHolds() const;
+    // True while a held message owns the line; clears the holding flag once its time is past.
+    bool messageHolds();
     void showMessage (const juce::String& text, juce::uint32 holdMs);
+    // Sets the line's text, repainting only the strip and only when the text changed.
+    void setStatusText (const juce::String& text);
 
     // The selectors, AMP, the audition mask and the modified dot, each in line with the processor.
     void refreshControlStates();
@@ -117,8 +120,10 @@ public:
     void updateValveGlow();
 
     // The hover-text control under the mouse (or under one of its children), or none.
+    // A control under the bank browser, a menu or a panel is not under the mouse.
     juce::Component* findHoveredControl() const;
     bool isMouseOverControl (const juce::Component&) const;
+    bool isCoveredAt (juce::Point<int>, const juce::Component& control) const;
 
     void paintLearnMarks (juce::Graphics&);
     void drawValveGlow (juce::Graphics&, const juce::Image&, float alpha);
@@ -153,10 +158,25 @@ public:
 
     //==============================================================================
     // Scope window hosting (PluginEditorScope.cpp).
+    // The saved window state, read in one go under the state lock; missing values take the
+    // first opening's defaults.
+    struct ScopeUiSettings
+    {
+        bool open = false;
+        juce::Rectangle<int> bounds { 120, 120, 640, 360 };
+        bool pin = true;
+        double zoom = 6.0;
+        bool ghost = false;
+        bool meterIn = false;
+    };
+
     juce::ValueTree getScopeUiState();
+    ScopeUiSettings readScopeUiState();
     void saveScopeState (bool open);
     void openScopeWindow();
     void refreshScopeCurvesIfChanged();
+    // Visible and in front of the editor's window: pinned, active, or raised after it.
+    bool isScopeInFront() const;
     ScopeView::Meters readMeters() const;
 
     //==============================================================================
@@ -250,6 +270,10 @@ public:
     bool hoverRefreshPending = false;
 
     std::unique_ptr<ScopeWindow> scopeWindow;
+    // A press on SCOPE brings the editor's window to front before the click is handled,
+    // so the click decides from how things stood at the last tick before the press.
+    bool scopeInFrontAtLastTick = false;
+    std::optional<bool> scopeInFrontAtPress;
     k36::CircuitParameters lastCircuitParams;
     int lastScopeLoad = -1, lastScopeCircuit = -1;
     int shownCircuit = -1;
@@ -261,6 +285,7 @@ public:
 
     juce::String statusText;
     juce::uint32 statusHoldUntil = 0;
+    bool statusHolding = false;   // statusHoldUntil only means something while this is set
     std::map<juce::Component*, juce::String> hoverTexts;
     juce::uint32 lastTooltipToggle = 0;
     bool aboutShownApplied = false;

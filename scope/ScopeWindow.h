@@ -26,11 +26,29 @@ public:
     static constexpr int minWidth = 420, minHeight = 260;
     static constexpr int maxWidth = 4000, maxHeight = 3000;
 
+    // Shows the window with its own top-left (not its frame's) at the bounds' position,
+    // within the size limits. A window manager that puts the frame there instead is
+    // answered by moving the window once more, so shows never drift by the frame.
+    void showAt (juce::Rectangle<int> bounds);
+
+    // PIN: always on top. The framework makes a new desktop window for that here, which
+    // is placed again like a show.
+    void setPinned (bool pinned);
+
+    bool isBeingPlaced() const noexcept { return placing; }
+
     void resized() override;
     void moved() override;
     int getDesktopWindowStyleFlags() const override;
     void closeButtonPressed() override;
 
 private:
+    juce::Point<int> wantedTopLeft;
+    bool placing = false;
+
+    void beginPlacement (juce::Point<int> topLeft);
+    // True when the move was the window manager's shift by the frame, answered here.
+    bool correctPlacement();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeWindow)
 };
