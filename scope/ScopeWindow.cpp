@@ -19,16 +19,19 @@ ScopeWindow::~ScopeWindow() = default;
 void ScopeWindow::resized()
 {
     juce::DocumentWindow::resized();
-
-    if (onBoundsChanged != nullptr)
-        onBoundsChanged();
+    reportBounds();
 }
 
 void ScopeWindow::moved()
 {
     juce::DocumentWindow::moved();
+    reportBounds();
+}
 
-    if (correctPlacement())
+void ScopeWindow::reportBounds()
+{
+    // While the window is being placed, a report would record the frame's shift.
+    if (judgePlacement())
         return;
 
     if (onBoundsChanged != nullptr)
@@ -39,9 +42,17 @@ void ScopeWindow::beginPlacement (juce::Point<int> topLeft)
 {
     wantedTopLeft = topLeft;
     placing = true;
+    placementEndsAt = juce::Time::getMillisecondCounter() + placementTimeMs;
+    placementTimer.startTimer (placementCheckMs);
 }
 
-bool ScopeWindow::correctPlacement()
+void ScopeWindow::endPlacement()
+{
+    placing = false;
+    placementTimer.stopTimer();
+}
+
+bool ScopeWindow::judgePlacement()
 {
     if (! placing)
         return false;
@@ -51,18 +62,41 @@ bool ScopeWindow::correctPlacement()
 
     // Until the window manager has framed the window, the framework's own bounds are all there is.
     if (! frame || (frame->getLeft() == 0 && frame->getTop() == 0))
-        return false;
+        return true;
 
-    placing = false;
     const auto position = getPosition();
 
-    if (position != wantedTopLeft + juce::Point<int> (frame->getLeft(), frame->getTop()))
-        return false;
+    if (position == wantedTopLeft + juce::Point<int> (frame->getLeft(), frame->getTop()))
+    {
+        // The frame was put where the window should be: the framework knows the frame
+        // now and places the window itself there.
+        setTopLeftPosition (wantedTopLeft);
+        return true;
+    }
 
-    // The frame was put where the window should be: the framework now knows the frame
-    // and places the window itself there.
-    setTopLeftPosition (wantedTopLeft);
+    // Anything else during the placement (a late report of an earlier place) waits for
+    // the end of it, when the place the window has is reported once.
     return true;
+}
+
+void ScopeWindow::placementTick()
+{
+    if (! placing)
+    {
+        placementTimer.stopTimer();
+        return;
+    }
+
+    // The frame's size may become known without a move.
+    judgePlacement();
+
+    if (placing && (juce::int32) (juce::Time::getMillisecondCounter() - placementEndsAt) >= 0)
+    {
+        endPlacement();
+
+        if (onBoundsChanged != nullptr)
+            onBoundsChanged();
+    }
 }
 
 void ScopeWindow::showAt (juce::Rectangle<int> bounds)

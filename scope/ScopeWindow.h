@@ -43,12 +43,29 @@ public:
     void closeButtonPressed() override;
 
 private:
+    struct PlacementTimer : juce::Timer
+    {
+        explicit PlacementTimer (ScopeWindow& w) : window (w) {}
+        void timerCallback() override { window.placementTick(); }
+        ScopeWindow& window;
+    };
+
+    // How long after a show the window manager's placement is awaited, and how often looked at.
+    static constexpr juce::uint32 placementTimeMs = 600;
+    static constexpr int placementCheckMs = 25;
+
     juce::Point<int> wantedTopLeft;
     bool placing = false;
+    juce::uint32 placementEndsAt = 0;
+    PlacementTimer placementTimer { *this };
 
     void beginPlacement (juce::Point<int> topLeft);
-    // True when the move was the window manager's shift by the frame, answered here.
-    bool correctPlacement();
+    void endPlacement();
+    // True while the window is still being placed (its bounds are not to be reported
+    // until the placement ends); answers the window manager's shift by the frame.
+    bool judgePlacement();
+    void placementTick();
+    void reportBounds();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeWindow)
 };
