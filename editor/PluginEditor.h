@@ -175,7 +175,7 @@ public:
     void saveScopeState (bool open);
     void openScopeWindow();
     void refreshScopeCurvesIfChanged();
-    // Visible and in front of the editor's window: pinned, active, or raised after it.
+    // Visible and in front of the editor's window: pinned, or raised after it.
     bool isScopeInFront() const;
     ScopeView::Meters readMeters() const;
 

@@ -169,10 +169,12 @@ bool PluginEditor::isScopeInFront() const
     if (scopeWindow == nullptr || ! scopeWindow->isVisible())
         return false;
 
-    if (scopeWindow->isAlwaysOnTop() || scopeWindow->isActiveWindow())
+    if (scopeWindow->isAlwaysOnTop())
         return true;
 
-    // The framework keeps its desktop windows in the order they were last brought to front.
+    // The framework keeps its desktop windows in the order they were last brought to front
+    // (a click in one brings it). Its active-window flag is no guide: beside a plug-in
+    // editor, which is no top-level window of the framework, it stays with the scope.
     auto& desktop = juce::Desktop::getInstance();
     int scopeIndex = -1, editorIndex = -1;
 

@@ -106,3 +106,73 @@ namespace
         EXPECT_EQ (editor->lastScopeLoad, 5);
     }
 }
+
+namespace
+{
+    // SCOPE on an open window: the press brings the editor's window to front before the
+    // click is handled, so the decision is taken from how things stood before the press.
+    struct EditorScopeButton : k36test::EditorFixture
+    {
+        std::unique_ptr<k36test::OnDesktop> onDesktop;
+
+        void SetUp() override
+        {
+            if (! k36test::windowManagerIsRunning())
+                GTEST_SKIP() << "the scope is a desktop window: needs a window manager";
+
+            EditorFixture::SetUp();
+            onDesktop = std::make_unique<k36test::OnDesktop> (*editor);
+            ASSERT_TRUE (onDesktop->isShowing());
+        }
+
+        void TearDown() override
+        {
+            onDesktop.reset();
+            EditorFixture::TearDown();
+        }
+
+        void pressScope()
+        {
+            k36test::clickThroughPeer (editor->scopeButton);
+            k36test::settle (100);
+        }
+
+        bool scopeShown() { return editor->scopeWindow != nullptr && editor->scopeWindow->isVisible(); }
+    };
+
+    TEST_F (EditorScopeButton, PinnedScopeInFrontClosesOnAClick)
+    {
+        pressScope();
+        tick();
+        ASSERT_TRUE (scopeShown());
+        ASSERT_TRUE (editor->scopeWindow->isAlwaysOnTop());
+
+        pressScope();
+        EXPECT_FALSE (scopeShown());
+        EXPECT_FALSE (editor->scopeButton.getToggleState());
+        EXPECT_FALSE ((bool) processor.apvts.state.getChildWithName ("scopeUI")["open"]);
+    }
+
+    TEST_F (EditorScopeButton, ScopeBehindTheEditorComesToFrontThenCloses)
+    {
+        pressScope();
+        editor->scopeWindow->setPinned (false);
+        editor->scopeWindow->view.pinButton.setToggleState (false, juce::dontSendNotification);
+        k36test::settle();
+
+        // The user works in the editor's window: the scope is behind it.
+        editor->toFront (true);
+        k36test::settle (100);
+        tick();
+
+        pressScope();
+        tick();
+        EXPECT_TRUE (scopeShown());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+
+        // Brought to front by that click: the next one closes it.
+        pressScope();
+        EXPECT_FALSE (scopeShown());
+        EXPECT_FALSE (editor->scopeButton.getToggleState());
+    }
+}

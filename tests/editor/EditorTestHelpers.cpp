@@ -33,6 +33,8 @@ namespace k36test
         const auto time = juce::Time::currentTimeMillis();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        // As the X11 peer handles a button press: its window comes to front first.
+        peer->toFront (true);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, button,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 1);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),

@@ -27,8 +27,9 @@ namespace k36test
     void click (juce::Component& target, juce::ModifierKeys mods, juce::Point<float> position = { 4.0f, 4.0f });
 
     // A press and a release at the centre of a component (or at a point of it) on a desktop
-    // window, fed through the window's peer: the framework routes it, with its focus and
-    // front changes, to the component and its mouse listeners as a real click.
+    // window, fed through the window's peer as its X11 press handler does (the window comes
+    // to front, then the events): the framework routes it to the component and its mouse
+    // listeners as a real click.
     void clickThroughPeer (juce::Component& target, juce::ModifierKeys button = Mods::left,
                            std::optional<juce::Point<int>> localPoint = std::nullopt);
 
