@@ -176,3 +176,27 @@ namespace
         EXPECT_FALSE (editor->scopeButton.getToggleState());
     }
 }
+
+namespace
+{
+    using EditorScopeAtQuit = EditorScope;
+
+    TEST_F (EditorScopeAtQuit, WidthComesBackWithTheScopeOpen)
+    {
+        editor->setSize (1350, 735);
+        editor->openScopeWindow();
+        k36test::settle();
+        editor.reset();
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        PluginProcessor relaunched;
+        relaunched.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        PluginEditor reopened (relaunched);
+        k36test::settle();
+        EXPECT_EQ (reopened.getWidth(), 1350);
+        ASSERT_NE (reopened.scopeWindow, nullptr);
+        EXPECT_TRUE (reopened.scopeWindow->isVisible());
+    }
+}
