@@ -245,8 +245,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     updateModifiedDot();
     lastCircuitParams = processor.getCircuitParameters();
 
-    if (readScopeUiState().open)
-        openScopeWindow();
+    // A scope saved open is opened by the first tick, not here: a desktop window made while
+    // the host is still building its own window (before it is on the screen) makes the
+    // window manager answer the host's window with its first, smaller size.
 }
 
 PluginEditor::~PluginEditor()

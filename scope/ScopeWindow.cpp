@@ -42,6 +42,7 @@ void ScopeWindow::beginPlacement (juce::Point<int> topLeft)
 {
     wantedTopLeft = topLeft;
     placing = true;
+    placementMoves = 0;
     placementEndsAt = juce::Time::getMillisecondCounter() + placementTimeMs;
     placementTimer.startTimer (placementCheckMs);
 }
@@ -64,18 +65,16 @@ bool ScopeWindow::judgePlacement()
     if (! frame || (frame->getLeft() == 0 && frame->getTop() == 0))
         return true;
 
-    const auto position = getPosition();
-
-    if (position == wantedTopLeft + juce::Point<int> (frame->getLeft(), frame->getTop()))
+    // The window manager put the frame where the window should be, or placed the window
+    // by its own policy: the framework knows the frame now and places the window itself.
+    // A few answers at most, in case the window manager insists.
+    if (getPosition() != wantedTopLeft && placementMoves < maxPlacementMoves)
     {
-        // The frame was put where the window should be: the framework knows the frame
-        // now and places the window itself there.
+        ++placementMoves;
         setTopLeftPosition (wantedTopLeft);
-        return true;
     }
 
-    // Anything else during the placement (a late report of an earlier place) waits for
-    // the end of it, when the place the window has is reported once.
+    // Until the placement ends, reports would record passing places.
     return true;
 }
 

@@ -27,8 +27,9 @@ public:
     static constexpr int maxWidth = 4000, maxHeight = 3000;
 
     // Shows the window with its own top-left (not its frame's) at the bounds' position,
-    // within the size limits. A window manager that puts the frame there instead is
-    // answered by moving the window once more, so shows never drift by the frame.
+    // within the size limits. A window manager that puts the frame there instead, or the
+    // window somewhere of its own choosing, is answered by moving the window again, so
+    // shows never drift.
     void showAt (juce::Rectangle<int> bounds);
 
     // PIN: always on top. The framework makes a new desktop window for that here, which
@@ -53,16 +54,19 @@ private:
     // How long after a show the window manager's placement is awaited, and how often looked at.
     static constexpr juce::uint32 placementTimeMs = 600;
     static constexpr int placementCheckMs = 25;
+    static constexpr int maxPlacementMoves = 4;
 
     juce::Point<int> wantedTopLeft;
     bool placing = false;
+    int placementMoves = 0;
     juce::uint32 placementEndsAt = 0;
     PlacementTimer placementTimer { *this };
 
     void beginPlacement (juce::Point<int> topLeft);
     void endPlacement();
     // True while the window is still being placed (its bounds are not to be reported
-    // until the placement ends); answers the window manager's shift by the frame.
+    // until the placement ends); moves it back where it belongs when the window manager
+    // put it elsewhere (shifted by the frame, or by its own placement policy).
     bool judgePlacement();
     void placementTick();
     void reportBounds();

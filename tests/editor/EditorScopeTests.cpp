@@ -64,6 +64,7 @@ namespace
         EXPECT_TRUE ((bool) scopeState()["open"]);
 
         openEditor();
+        tick();   // a scope saved open is opened by the first tick
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_TRUE (editor->scopeWindow->isVisible());
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (200, 150));
@@ -78,6 +79,7 @@ namespace
         state.setProperty ("w", 700, nullptr);
         state.setProperty ("open", true, nullptr);
         openEditor();
+        tick();   // a scope saved open is opened by the first tick
 
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (120, 120));
@@ -193,10 +195,19 @@ namespace
         PluginProcessor relaunched;
         relaunched.setStateInformation (saved.getData(), (int) saved.getSize());
 
-        PluginEditor reopened (relaunched);
-        k36test::settle();
-        EXPECT_EQ (reopened.getWidth(), 1350);
-        ASSERT_NE (reopened.scopeWindow, nullptr);
-        EXPECT_TRUE (reopened.scopeWindow->isVisible());
+        // As a stand-alone host builds its window: the editor first, then the window around
+        // it is shown, and the editor's tick runs from the message loop.
+        juce::DocumentWindow host ("host", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+        auto* reopened = new PluginEditor (relaunched);
+        host.setContentOwned (reopened, true);
+        host.setResizable (true, false);
+        host.centreWithSize (host.getWidth(), host.getHeight());
+        host.setVisible (true);
+        k36test::settle (600);
+
+        EXPECT_EQ (reopened->getWidth(), 1350);
+        ASSERT_NE (reopened->scopeWindow, nullptr);
+        EXPECT_TRUE (reopened->scopeWindow->isVisible());
+        host.clearContentComponent();
     }
 }

@@ -111,10 +111,18 @@ namespace
 
         juce::Point<int> placeOnScreen() { return scope().getScreenPosition(); }
 
+        // Until the window manager has answered the showing and the window is placed.
+        void settlePlacement()
+        {
+            k36test::settle (100);
+            for (int i = 0; i < 40 && editor->scopeWindow != nullptr && scope().isBeingPlaced(); ++i)
+                k36test::settle (50);
+        }
+
         void openWithTheButton()
         {
             editor->onScopeClicked();
-            k36test::settle();
+            settlePlacement();
         }
     };
 
@@ -129,14 +137,14 @@ namespace
         k36test::clickThroughPeer (view().zoomButton, k36test::Mods::right);
         k36test::paintToImage (view());   // lays out the meter strip's switch
         k36test::clickThroughPeer (view(), k36test::Mods::left, view().getDryInRect().getCentre());
-        k36test::settle();
+        settlePlacement();
         ASSERT_FALSE (view().pinButton.getToggleState());
         ASSERT_TRUE (view().flatButton.getToggleState());
         ASSERT_EQ (view().getZoomDb(), 12.0f);
         ASSERT_TRUE (view().isMeterIn());
 
         scope().setTopLeftPosition (310, 230);
-        k36test::settle();
+        settlePlacement();
         ASSERT_EQ (placeOnScreen(), juce::Point<int> (310, 230));
 
         // Through the saved plug-in state, into a new editor.
@@ -146,7 +154,8 @@ namespace
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
         openEditor();
-        k36test::settle();
+        tick();   // a scope saved open is opened by the first tick
+        settlePlacement();
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_TRUE (scope().isVisible());
         EXPECT_TRUE (editor->scopeButton.getToggleState());
@@ -167,7 +176,7 @@ namespace
     {
         openWithTheButton();
         scope().setTopLeftPosition (400, 300);
-        k36test::settle();
+        settlePlacement();
         const auto place = placeOnScreen();
         ASSERT_EQ (place, juce::Point<int> (400, 300));
 
@@ -176,7 +185,7 @@ namespace
         for (int i = 0; i < 3; ++i)
         {
             k36test::clickThroughPeer (view().pinButton);
-            k36test::settle();
+            settlePlacement();
             EXPECT_EQ (placeOnScreen(), place) << "after PIN click " << i;
         }
 
@@ -193,7 +202,8 @@ namespace
         {
             editor.reset();
             openEditor();
-            k36test::settle();
+            tick();   // a scope saved open is opened by the first tick
+            settlePlacement();
             EXPECT_EQ (placeOnScreen(), place) << "after a new editor " << i;
         }
 
@@ -208,6 +218,7 @@ namespace
         state.setProperty ("zoom", "loud", nullptr);
         state.setProperty ("open", true, nullptr);
         openEditor();
+        tick();   // a scope saved open is opened by the first tick
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_EQ (view().getZoomDb(), 6.0f);
     }
