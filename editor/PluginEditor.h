@@ -11,6 +11,7 @@
 #include "editor/MidiLearnButton.h"
 #include "editor/ModeButton.h"
 #include "editor/OverlaySnapshot.h"
+#include "editor/ScaledArtwork.h"
 #include "editor/ScopeButton.h"
 #include "editor/SliderLAF.h"
 #include "editor/VersionWindowGui.h"
@@ -126,7 +127,12 @@ public:
     bool isCoveredAt (juce::Point<int>, const juce::Component& control) const;
 
     void paintLearnMarks (juce::Graphics&);
-    void drawValveGlow (juce::Graphics&, const juce::Image&, float alpha);
+    void drawValveGlow (juce::Graphics&, const ScaledArtwork::Piece&, float alpha);
+
+    // The artwork resampled for the current size and circuit, made again when either changed.
+    void ensureScaledArtwork();
+    // Where the valve glows can light: all that a glow change repaints.
+    juce::Rectangle<int> getValveGlowArea();
 
     //==============================================================================
     // Control callbacks (PluginEditorCallbacks.cpp).
@@ -246,6 +252,12 @@ public:
     std::array<juce::Image, 4> valveGlowImages;   // left A, left B, right A, right B
     juce::Image shelfSymbols;
     int shownVintage = -1;
+
+    ScaledArtwork::Piece scaledBackground, scaledValveOverlay;
+    std::array<ScaledArtwork::Piece, 4> scaledGlows;
+    std::array<ScaledArtwork::Piece, 2> scaledShelfSymbols;   // 1952, then 1957 and 1957 ALT
+    juce::Point<int> scaledArtworkSize;
+    int scaledArtworkVintage = -1;
     const juce::Displays::Display* cachedDisplay = nullptr;
 
     juce::Component leftValveZone, rightValveZone;
@@ -303,6 +315,7 @@ public:
     juce::uint32 pendingReadoutAt = 0;
 
     int shownAuditionMask = 0;
+    int shownLampState = -1;   // the input lamp's state it was last repainted for
 
     struct ValveGlow
     {

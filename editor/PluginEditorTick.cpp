@@ -439,7 +439,12 @@ void PluginEditor::updateAmpStatus()
     // Under an overlay the lamp stays hidden with the rest; the first tick after it catches up.
     if (overlayHiddenChildren.empty())
         inputLamp.setVisible (lampState != InputOverloadLamp::hidden);
-    inputLamp.repaint();
+
+    if (inputLamp.state != shownLampState)
+    {
+        shownLampState = inputLamp.state;
+        inputLamp.repaint();
+    }
 
     hoverTexts[&inputLamp] = get (EditorTexts::inputLamp);
     const auto valveText = get (processor.getCircuitIndex() == 1 ? valveTriode : valvePentode);
@@ -606,6 +611,8 @@ void PluginEditor::updateValveGlow()
         return;
 
     valveGlowAlphas = alphas;
+
+    // Only where the glows can light (within the top 512/990 of the window).
     const auto H = getHeight();
-    repaint (0, 0, getWidth(), juce::jmin (H, juce::roundToInt ((float) H * 0.51717174f)));
+    repaint (getValveGlowArea().getIntersection ({ 0, 0, getWidth(), juce::jmin (H, juce::roundToInt ((float) H * 0.51717174f)) }));
 }

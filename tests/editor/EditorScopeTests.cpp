@@ -59,6 +59,11 @@ namespace
     TEST_F (EditorScope, OpenScopeComesBackWithTheNextEditorAtItsPlace)
     {
         editor->openScopeWindow();
+
+        // The user moves it once the window manager has placed it.
+        for (int i = 0; i < 40 && editor->scopeWindow->isBeingPlaced(); ++i)
+            k36test::settle (50);
+
         editor->scopeWindow->setBounds (200, 150, 700, 400);
         editor.reset();
         EXPECT_TRUE ((bool) scopeState()["open"]);
