@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/common/RepaintRecorder.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,20 +14,6 @@
 // process CPU time (every thread) per tick, and that CPU as a share of one core.
 namespace
 {
-    // Records the areas the editor and its children ask to repaint.
-    struct DirtyAreas : juce::CachedComponentImage
-    {
-        explicit DirtyAreas (juce::Component& c) : owner (c) {}
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                          { areas.add (owner.getLocalBounds()); return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
-        void releaseResources() override {}
-
-        juce::Component& owner;
-        juce::RectangleList<int> areas;
-    };
-
     double processCpuSeconds()
     {
         timespec t {};
@@ -46,18 +33,13 @@ namespace
         environment.mousePosition = [&mouse] { return mouse; };
         environment.modifierKeys = [] { return juce::ModifierKeys(); };
 
-        juce::Component window;
         auto editor = std::make_unique<PluginEditor> (processor, environment);
         editor->setResizeLimits (PluginEditor::minimumWidth, 495, PluginEditor::maximumWidth, 990);
         const auto width = (int) state.range (1);
         editor->setSize (width, juce::roundToInt ((double) width * 495.0 / 909.0));
-        window.setSize (editor->getWidth(), editor->getHeight());
-        window.addAndMakeVisible (*editor);
-        window.setVisible (true);
+        k36test::RepaintRecorder window (*editor);
         mouse = editor->getLocalArea (&editor->shelfKnob, editor->shelfKnob.getLocalBounds()).getCentre();
 
-        auto* dirty = new DirtyAreas (window);
-        window.setCachedComponentImage (dirty);
         juce::Image screen (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
 
         const auto ticksPerRun = (int) state.range (0);
@@ -77,20 +59,14 @@ namespace
 
             editor->tick();
 
-            if (! dirty->areas.isEmpty())
-            {
-                juce::Graphics g (screen);
-                g.reduceClipRegion (dirty->areas);
-                editor->paintEntireComponent (g, false);
-                dirty->areas.clear();
-            }
+            window.paintDirty (screen);
         };
 
         // The first paint of everything, not part of the steady state.
         {
             juce::Graphics g (screen);
             editor->paintEntireComponent (g, false);
-            dirty->areas.clear();
+            window.forget();
         }
 
         for (auto _ : state)
@@ -110,9 +86,6 @@ namespace
         state.counters["cpu_ms_per_tick"] = cpuSeconds * 1000.0 / ticks;
         state.counters["core_percent"] = cpuSeconds / (ticks * PluginEditor::tickIntervalMs / 1000.0) * 100.0;
 
-        window.setCachedComponentImage (nullptr);
-        window.removeChildComponent (editor.get());
-        editor.reset();
     }
 }
 
