@@ -4,9 +4,14 @@
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "tests/editor/EditorTestHelpers.h"
 #include "editor/EditorTexts.h"
+#include "editor/MainMenu.h"
+#include "editor/UserGuides.h"
+#include "presets/PresetBank.h"
 #include "processor/GlobalSettings.h"
 #include "processor/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -331,5 +336,55 @@ namespace
         tick();
         EXPECT_FALSE (editor->isolButton.isVisible());
         editor->closeMidiMapPanel();
+    }
+}
+
+namespace
+{
+    // A system without an opener: what the menu and the browser's Reveal then say.
+    struct EditorWithoutOpener : k36test::EditorFixture
+    {
+        juce::String savedPath;
+        juce::File emptyBin;
+
+        void SetUp() override
+        {
+            EditorFixture::SetUp();
+            savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+            emptyBin = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("empty-bin");
+            emptyBin.createDirectory();
+            setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1);
+        }
+
+        void TearDown() override
+        {
+            setenv ("PATH", savedPath.toRawUTF8(), 1);
+            EditorFixture::TearDown();
+        }
+    };
+
+    TEST_F (EditorWithoutOpener, EachShellCommandSaysWhyNothingOpened)
+    {
+        const auto root = getPresetBankRoot();
+        ASSERT_TRUE (root.createDirectory());
+        const auto guide = getUserGuideFile ("EN");
+        ASSERT_TRUE (guide.getParentDirectory().createDirectory());
+        ASSERT_TRUE (guide.replaceWithText ("%PDF-1.4"));
+
+        editor->handleMainMenuResult (MainMenu::quickGuides);
+        EXPECT_EQ (editor->statusText, EditorTexts::noBrowserForGuides);
+        EXPECT_TRUE (editor->messageHolds());
+
+        editor->handleMainMenuResult (MainMenu::openPresetFolder);
+        EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
+
+        editor->openUserGuide (guide);
+        EXPECT_EQ (editor->statusText, EditorTexts::noPdfViewer (guide));
+
+        // The browser's Reveal reaches the status line through the browser's status callback.
+        const auto preset = root.getChildFile ("Warm.K36Preset");
+        ASSERT_TRUE (preset.replaceWithText ("x"));
+        editor->bankBrowser->reveal (preset);
+        EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
     }
 }
