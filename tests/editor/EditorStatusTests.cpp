@@ -386,5 +386,9 @@ namespace
         ASSERT_TRUE (preset.replaceWithText ("x"));
         editor->bankBrowser->reveal (preset);
         EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
+
+        // The test home is shared by the suite.
+        preset.deleteFile();
+        guide.getParentDirectory().deleteRecursively();
     }
 }
