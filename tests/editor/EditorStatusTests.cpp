@@ -15,19 +15,8 @@
 
 namespace
 {
-    struct EditorStatus : k36test::EditorFixture
+    struct EditorStatus : k36test::EditorWithTooltipsFixture
     {
-        void SetUp() override
-        {
-            tooltipsEnabled.store (1);
-            EditorFixture::SetUp();
-        }
-
-        void TearDown() override
-        {
-            EditorFixture::TearDown();
-            tooltipsEnabled.store (0);
-        }
 
         juce::String help (juce::Component& c) { return editor->hoverTexts[&c]; }
     };
@@ -170,20 +159,7 @@ namespace
 namespace
 {
     // Messages that must be seen: what replaced them at once before, and the clock's wrap.
-    struct EditorHeldMessages : k36test::EditorFixture
-    {
-        void SetUp() override
-        {
-            tooltipsEnabled.store (1);
-            EditorFixture::SetUp();
-        }
-
-        void TearDown() override
-        {
-            EditorFixture::TearDown();
-            tooltipsEnabled.store (0);
-        }
-    };
+    using EditorHeldMessages = k36test::EditorWithTooltipsFixture;
 
     TEST_F (EditorHeldMessages, ABSwitchMessageIsNotReplacedByTheStripsHoverText)
     {
@@ -248,19 +224,8 @@ namespace
 namespace
 {
     // Controls under the open bank browser: neither hovered nor auditioned.
-    struct EditorCovered : k36test::EditorFixture
+    struct EditorCovered : k36test::EditorWithTooltipsFixture
     {
-        void SetUp() override
-        {
-            tooltipsEnabled.store (1);
-            EditorFixture::SetUp();
-        }
-
-        void TearDown() override
-        {
-            EditorFixture::TearDown();
-            tooltipsEnabled.store (0);
-        }
 
         // A knob whose centre the shown browser covers.
         K36Slider* knobUnderBrowser()

@@ -4,7 +4,6 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "tests/common/RepaintRecorder.h"
-#include "processor/ProcessorSettings.h"
 #include "processor/ParamIDs.h"
 
 namespace
@@ -83,22 +82,20 @@ namespace
 namespace
 {
     // What a tick asks to repaint, recorded as a window would receive it.
-    struct EditorRepaints : k36test::EditorFixture
+    struct EditorRepaints : k36test::EditorWithTooltipsFixture
     {
         std::unique_ptr<k36test::RepaintRecorder> window;
 
         void SetUp() override
         {
-            tooltipsEnabled.store (1);
-            EditorFixture::SetUp();
+            EditorWithTooltipsFixture::SetUp();
             window = std::make_unique<k36test::RepaintRecorder> (*editor);
         }
 
         void TearDown() override
         {
             window.reset();
-            EditorFixture::TearDown();
-            tooltipsEnabled.store (0);
+            EditorWithTooltipsFixture::TearDown();
         }
 
         // The valves glow with a level that changes at every tick.
