@@ -50,7 +50,14 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
             if (! isShowing())
                 return std::nullopt;
 
-            return getMouseXYRelative();
+            // Under another of this process's windows (the scope, a host window in front)
+            // the mouse is not over the editor at all.
+            const auto screenPosition = juce::Desktop::getMousePosition();
+            if (auto* top = juce::Desktop::getInstance().findComponentAt (screenPosition);
+                top != nullptr && top != this && ! isParentOf (top))
+                return std::nullopt;
+
+            return getLocalPoint (nullptr, screenPosition);
         };
 
     if (environment.modifierKeys == nullptr)

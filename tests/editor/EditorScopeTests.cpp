@@ -165,11 +165,18 @@ namespace
         pressScope();
         editor->scopeWindow->setPinned (false);
         editor->scopeWindow->view.pinButton.setToggleState (false, juce::dontSendNotification);
-        k36test::settle();
-
-        // The user works in the editor's window: the scope is behind it.
-        editor->toFront (true);
+        for (int i = 0; i < 40 && editor->scopeWindow->isBeingPlaced(); ++i)
+            k36test::settle (50);
         k36test::settle (100);
+
+        // The user works in the editor's window: the scope is behind it (the window
+        // manager's late answers to the scope's own placement may raise it once more).
+        for (int i = 0; i < 10 && (i == 0 || editor->isScopeInFront()); ++i)
+        {
+            editor->toFront (true);
+            k36test::settle (200);
+        }
+        ASSERT_FALSE (editor->isScopeInFront());
         tick();
 
         pressScope();
