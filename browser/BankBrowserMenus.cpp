@@ -2,7 +2,9 @@
 
 #include "browser/VLBankBrowser.h"
 
+#include "editor/EditorTexts.h"
 #include "editor/PluginEditor.h"
+#include "platform/Shell.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFileOps.h"
 
@@ -149,12 +151,18 @@ void VLBankBrowser::runPresetMenuItem (int id, const juce::String& path, const j
         case startupDefaultId:  saveStartupDefault(); break;
 
         case revealId:
-            (hasRow ? juce::File (path) : revealFolder).revealToUser();
+            reveal (hasRow ? juce::File (path) : revealFolder);
             break;
 
         default:
             break;
     }
+}
+
+void VLBankBrowser::reveal (const juce::File& item)
+{
+    if (! platform::revealInFileManager (item))
+        setStatus (EditorTexts::noFileManager (item.isDirectory() ? item : item.getParentDirectory()));
 }
 
 void VLBankBrowser::openFolderMenu (int row, const juce::MouseEvent& event)
@@ -164,10 +172,10 @@ void VLBankBrowser::openFolderMenu (int row, const juce::MouseEvent& event)
         const std::vector<MenuItem> page { heading (row == favouritesRow ? "Favourites" : "Search"),
                                            entry (revealFolderId, "Reveal preset bank in Finder") };
 
-        popupMenuAtMouse (event, page, [] (int id)
+        popupMenuAtMouse (event, page, [safe = juce::Component::SafePointer<VLBankBrowser> (this)] (int id)
         {
-            if (id == revealFolderId)
-                getPresetBankRoot().revealToUser();
+            if (id == revealFolderId && safe != nullptr)
+                safe->reveal (getPresetBankRoot());
         });
         return;
     }
@@ -206,7 +214,7 @@ void VLBankBrowser::openFolderMenu (int row, const juce::MouseEvent& event)
         else if (id == deleteFolderId && hasFolder)
             browser->confirmDeleteFolder (path);
         else if (id == revealFolderId)
-            (hasFolder ? juce::File (path) : getPresetBankRoot()).revealToUser();
+            browser->reveal (hasFolder ? juce::File (path) : getPresetBankRoot());
     });
 }
 

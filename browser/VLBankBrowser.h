@@ -154,6 +154,8 @@ public:
 
     // A bank message: the strip for 4000 ms while shown, else `onStatus`.
     void setStatus (const juce::String& text);
+    // Shows a folder (or a preset's folder) in the file manager; says so when nothing can.
+    void reveal (const juce::File& item);
 
     static constexpr int statusHoldMs = 4000;
     static constexpr int tickIntervalMs = 250;

@@ -9,6 +9,17 @@ namespace EditorTexts
     inline juce::String get (const char* utf8)  { return juce::String::fromUTF8 (utf8); }
 
     inline constexpr const char* welcome = "K36 ORLECANT - hover any control to see how it works.";
+    // When the system has nothing that opens what was asked for (no opener, or no application for it).
+    inline constexpr const char* noBrowserForGuides = "MANUALS - this system has no web browser to open the quick guides with.";
+    inline juce::String noPdfViewer (const juce::File& guide)
+    {
+        return "MANUALS - this system has nothing to open PDF files with; the guide is \"" + guide.getFullPathName() + "\".";
+    }
+    inline juce::String noFileManager (const juce::File& folder)
+    {
+        return "PRESET - this system has nothing to show folders with; look in \"" + folder.getFullPathName() + "\".";
+    }
+
     inline constexpr const char* setDefaultSizeFailed = "SIZE - could not write the Default preset. The default size was NOT changed.";
 
     inline constexpr const char* bass = "BASS - boost or cut low frequencies; shelving response. Full 1952 range in this build (final range: listening decision).";

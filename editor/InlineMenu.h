@@ -76,6 +76,7 @@ public:
     int getHover() const noexcept               { return hover; }
     const Pages& getPages() const noexcept      { return pages; }
     Backdrop& getBackdrop() noexcept            { return backdrop; }
+    const Backdrop& getBackdrop() const noexcept { return backdrop; }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

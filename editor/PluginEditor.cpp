@@ -50,7 +50,14 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
             if (! isShowing())
                 return std::nullopt;
 
-            return getMouseXYRelative();
+            // Under another of this process's windows (the scope, a host window in front)
+            // the mouse is not over the editor at all.
+            const auto screenPosition = juce::Desktop::getMousePosition();
+            if (auto* top = juce::Desktop::getInstance().findComponentAt (screenPosition);
+                top != nullptr && top != this && ! isParentOf (top))
+                return std::nullopt;
+
+            return getLocalPoint (nullptr, screenPosition);
         };
 
     if (environment.modifierKeys == nullptr)
@@ -198,6 +205,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
         {
             statusText = startupText;
             statusHoldUntil = now() + startupTextHoldMs;
+            statusHolding = true;
         }
     }
 
@@ -244,8 +252,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     updateModifiedDot();
     lastCircuitParams = processor.getCircuitParameters();
 
-    if ((bool) getScopeUiState().getProperty ("open", false))
-        openScopeWindow();
+    // A scope saved open is opened by the first tick, not here: a desktop window made while
+    // the host is still building its own window (before it is on the screen) makes the
+    // window manager answer the host's window with its first, smaller size.
 }
 
 PluginEditor::~PluginEditor()

@@ -11,6 +11,7 @@
 #include "editor/MidiLearnButton.h"
 #include "editor/ModeButton.h"
 #include "editor/OverlaySnapshot.h"
+#include "editor/ScaledArtwork.h"
 #include "editor/ScopeButton.h"
 #include "editor/SliderLAF.h"
 #include "editor/VersionWindowGui.h"
@@ -101,8 +102,11 @@ public:
     void showHoverText (juce::Component*);
     void toggleTooltips();
     juce::Rectangle<float> getStatusStripArea() const;
-    bool messageHolds() const;
+    // True while a held message owns the line; clears the holding flag once its time is past.
+    bool messageHolds();
     void showMessage (const juce::String& text, juce::uint32 holdMs);
+    // Sets the line's text, repainting only the strip and only when the text changed.
+    void setStatusText (const juce::String& text);
 
     // The selectors, AMP, the audition mask and the modified dot, each in line with the processor.
     void refreshControlStates();
@@ -117,11 +121,18 @@ public:
     void updateValveGlow();
 
     // The hover-text control under the mouse (or under one of its children), or none.
+    // A control under the bank browser, a menu or a panel is not under the mouse.
     juce::Component* findHoveredControl() const;
     bool isMouseOverControl (const juce::Component&) const;
+    bool isCoveredAt (juce::Point<int>, const juce::Component& control) const;
 
     void paintLearnMarks (juce::Graphics&);
-    void drawValveGlow (juce::Graphics&, const juce::Image&, float alpha);
+    void drawValveGlow (juce::Graphics&, const ScaledArtwork::Piece&, float alpha);
+
+    // The artwork resampled for the current size and circuit, made again when either changed.
+    void ensureScaledArtwork();
+    // Where the valve glows can light: all that a glow change repaints.
+    juce::Rectangle<int> getValveGlowArea();
 
     //==============================================================================
     // Control callbacks (PluginEditorCallbacks.cpp).
@@ -153,10 +164,25 @@ public:
 
     //==============================================================================
     // Scope window hosting (PluginEditorScope.cpp).
+    // The saved window state, read in one go under the state lock; missing values take the
+    // first opening's defaults.
+    struct ScopeUiSettings
+    {
+        bool open = false;
+        juce::Rectangle<int> bounds { 120, 120, 640, 360 };
+        bool pin = true;
+        double zoom = 6.0;
+        bool ghost = false;
+        bool meterIn = false;
+    };
+
     juce::ValueTree getScopeUiState();
+    ScopeUiSettings readScopeUiState();
     void saveScopeState (bool open);
     void openScopeWindow();
     void refreshScopeCurvesIfChanged();
+    // Visible and in front of the editor's window: pinned, or raised after it.
+    bool isScopeInFront() const;
     ScopeView::Meters readMeters() const;
 
     //==============================================================================
@@ -226,6 +252,12 @@ public:
     std::array<juce::Image, 4> valveGlowImages;   // left A, left B, right A, right B
     juce::Image shelfSymbols;
     int shownVintage = -1;
+
+    ScaledArtwork::Piece scaledBackground, scaledValveOverlay;
+    std::array<ScaledArtwork::Piece, 4> scaledGlows;
+    std::array<ScaledArtwork::Piece, 2> scaledShelfSymbols;   // 1952, then 1957 and 1957 ALT
+    juce::Point<int> scaledArtworkSize;
+    int scaledArtworkVintage = -1;
     const juce::Displays::Display* cachedDisplay = nullptr;
 
     juce::Component leftValveZone, rightValveZone;
@@ -250,6 +282,10 @@ public:
     bool hoverRefreshPending = false;
 
     std::unique_ptr<ScopeWindow> scopeWindow;
+    // A press on SCOPE brings the editor's window to front before the click is handled,
+    // so the click decides from how things stood at the last tick before the press.
+    bool scopeInFrontAtLastTick = false;
+    std::optional<bool> scopeInFrontAtPress;
     k36::CircuitParameters lastCircuitParams;
     int lastScopeLoad = -1, lastScopeCircuit = -1;
     int shownCircuit = -1;
@@ -261,6 +297,7 @@ public:
 
     juce::String statusText;
     juce::uint32 statusHoldUntil = 0;
+    bool statusHolding = false;   // statusHoldUntil only means something while this is set
     std::map<juce::Component*, juce::String> hoverTexts;
     juce::uint32 lastTooltipToggle = 0;
     bool aboutShownApplied = false;
@@ -278,6 +315,7 @@ public:
     juce::uint32 pendingReadoutAt = 0;
 
     int shownAuditionMask = 0;
+    int shownLampState = -1;   // the input lamp's state it was last repainted for
 
     struct ValveGlow
     {

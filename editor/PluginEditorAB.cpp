@@ -20,25 +20,23 @@ void PluginEditor::switchAB (int targetSlot)
     if (result.applied)
         bankBar->setPresetName (result.presetName);
 
-    // A/B messages hold no time of their own.
-    statusText = result.statusText;
+    // Held like the bar's messages, or the strip's own hover text would replace it at once.
+    showMessage (result.statusText, messageHoldMs);
     abStrip.setCurrent (processor.abCompare.current);
     updateModifiedDot();
     refreshAbHelp();
-    repaint();
 }
 
 void PluginEditor::copyAB()
 {
-    statusText = ABSwitching::copyOver (processor, presetBarName(), abSnapshot);
-    repaint();
+    showMessage (ABSwitching::copyOver (processor, presetBarName(), abSnapshot), messageHoldMs);
 }
 
 void PluginEditor::refreshAbHelp()
 {
     hoverTexts[&abStrip] = ABSwitching::helpText (processor.abCompare.current);
 
-    if (isMouseOverControl (abStrip))
+    if (isMouseOverControl (abStrip) && ! messageHolds())
         showHoverText (&abStrip);
 }
 

@@ -91,11 +91,14 @@ void PluginEditor::onIsolClicked()
 
 void PluginEditor::onScopeClicked()
 {
+    const auto wasInFront = scopeInFrontAtPress.value_or (isScopeInFront());
+    scopeInFrontAtPress.reset();
+
     if (scopeWindow == nullptr || ! scopeWindow->isVisible())
     {
         openScopeWindow();
     }
-    else if (scopeWindow->isActiveWindow())
+    else if (wasInFront)
     {
         saveScopeState (false);
         scopeWindow->setVisible (false);

@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/EditorTexts.h"
 
 #include "editor/MainMenu.h"
 #include "editor/MakerSite.h"
@@ -88,15 +89,16 @@ void PluginEditor::handleMainMenuResult (int itemId)
             break;
 
         case MainMenu::quickGuides:
-            platform::openInBrowser (MakerSite::quickGuidePage());
+            if (! platform::openInBrowser (MakerSite::quickGuidePage()))
+                showMessage (EditorTexts::noBrowserForGuides, messageHoldMs);
             break;
 
         case MainMenu::openPresetFolder:
         {
             const auto root = getPresetBankRoot();
 
-            if (root.getFullPathName().isNotEmpty() && root.isDirectory())
-                platform::openWithShell (root);
+            if (root.getFullPathName().isNotEmpty() && root.isDirectory() && ! platform::openWithShell (root))
+                showMessage (EditorTexts::noFileManager (root), messageHoldMs);
 
             break;
         }
@@ -124,7 +126,9 @@ void PluginEditor::openUserGuide (const juce::File& guide)
 {
     if (UserGuides::isInstalled (guide))
     {
-        platform::openWithShell (guide);
+        if (! platform::openWithShell (guide))
+            showMessage (EditorTexts::noPdfViewer (guide), messageHoldMs);
+
         return;
     }
 

@@ -19,7 +19,8 @@ void PluginEditor::paint (juce::Graphics& g)
         return;
     }
 
-    g.drawImage (background, juce::Rectangle<float> (0.0f, 0.0f, W, H));
+    ensureScaledArtwork();
+    scaledBackground.draw (g);
 
     const auto y1 = 31.0f * H / logicalHeight;
     g.setGradientFill (juce::ColourGradient::vertical (palette[11], 0.0f, palette[12], y1));
@@ -40,19 +41,12 @@ void PluginEditor::paint (juce::Graphics& g)
     // Images take the current colour's opacity, and the last line was nearly transparent.
     g.setOpacity (1.0f);
 
-    if (valveOverlay.isValid())
-        g.drawImage (valveOverlay, juce::Rectangle<float> (0.0f, 0.0f, (float) valveOverlay.getWidth() * W / 1818.0f,
-                                                           (float) valveOverlay.getHeight() * H / 990.0f));
+    scaledValveOverlay.draw (g);
 
-    for (size_t i = 0; i < valveGlowImages.size(); ++i)
-        drawValveGlow (g, valveGlowImages[i], valveGlowAlphas[i]);
+    for (size_t i = 0; i < scaledGlows.size(); ++i)
+        drawValveGlow (g, scaledGlows[i], valveGlowAlphas[i]);
 
-    if (shelfSymbols.isValid())
-    {
-        const auto frameY = processor.getCircuitIndex() == 0 ? 0 : 20;
-        g.drawImage (shelfSymbols.getClippedImage ({ 0, frameY, 147, 20 }),
-                     juce::Rectangle<float> (548.0f * W / 1818.0f, 870.0f * H / 990.0f, 147.0f * W / 1818.0f, 20.0f * H / 990.0f));
-    }
+    scaledShelfSymbols[processor.getCircuitIndex() == 0 ? 0 : 1].draw (g);
 
     if (statusText.isNotEmpty())
     {
@@ -71,16 +65,59 @@ void PluginEditor::paint (juce::Graphics& g)
     }
 }
 
-void PluginEditor::drawValveGlow (juce::Graphics& g, const juce::Image& image, float alpha)
+void PluginEditor::drawValveGlow (juce::Graphics& g, const ScaledArtwork::Piece& glow, float alpha)
 {
-    if (alpha > 0.002f && image.isValid())
+    if (alpha > 0.002f && glow.isValid())
     {
         g.setOpacity (juce::jlimit (0.0f, 1.0f, alpha));
-        g.drawImage (image, juce::Rectangle<float> (0.0f, 0.0f, (float) image.getWidth() * (float) getWidth() / 1818.0f,
-                                                    (float) image.getHeight() * (float) getHeight() / 990.0f));
+        glow.draw (g);
     }
 
     g.setOpacity (1.0f);
+}
+
+void PluginEditor::ensureScaledArtwork()
+{
+    const juce::Point<int> size (getWidth(), getHeight());
+
+    if (size == scaledArtworkSize && shownVintage == scaledArtworkVintage)
+        return;
+
+    const auto W = (float) size.x, H = (float) size.y;
+    const auto inWindow = [W, H] (const juce::Image& art)
+    {
+        return juce::Rectangle<float> (0.0f, 0.0f, (float) art.getWidth() * W / 1818.0f, (float) art.getHeight() * H / 990.0f);
+    };
+
+    if (size != scaledArtworkSize)
+    {
+        scaledBackground = ScaledArtwork::scaleInto (background, { 0.0f, 0.0f, W, H });
+
+        const juce::Rectangle<float> shelfArea (548.0f * W / 1818.0f, 870.0f * H / 990.0f, 147.0f * W / 1818.0f, 20.0f * H / 990.0f);
+        for (int frame = 0; frame < 2; ++frame)
+            scaledShelfSymbols[(size_t) frame] = shelfSymbols.isValid()
+                ? ScaledArtwork::scaleInto (shelfSymbols.getClippedImage ({ 0, frame * 20, 147, 20 }), shelfArea)
+                : ScaledArtwork::Piece {};
+    }
+
+    scaledValveOverlay = ScaledArtwork::scaleAndTrim (valveOverlay, inWindow (valveOverlay));
+
+    for (size_t i = 0; i < scaledGlows.size(); ++i)
+        scaledGlows[i] = ScaledArtwork::scaleAndTrim (valveGlowImages[i], inWindow (valveGlowImages[i]));
+
+    scaledArtworkSize = size;
+    scaledArtworkVintage = shownVintage;
+}
+
+juce::Rectangle<int> PluginEditor::getValveGlowArea()
+{
+    ensureScaledArtwork();
+    juce::Rectangle<int> area;
+
+    for (const auto& glow : scaledGlows)
+        area = area.getUnion (glow.getBounds());
+
+    return area;
 }
 
 void PluginEditor::paintOverChildren (juce::Graphics& g)

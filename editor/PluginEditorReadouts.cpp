@@ -28,6 +28,11 @@ namespace
 //==============================================================================
 bool PluginEditor::readoutDue (int readoutCode)
 {
+    // A held message (a preset load, a rescue, an A/B switch that moved the knob) is
+    // seen for its time; the read-out of that move is not worth hiding it for.
+    if (messageHolds())
+        return false;
+
     const auto t = now();
 
     if (t - lastReadoutMs <= readoutIntervalMs)
@@ -103,9 +108,8 @@ void PluginEditor::updateBassReadout()
     const auto v = bassKnob.getValue();
     const auto d80 = toneDeltaDb (true, v, 80.0);
     const auto d20 = toneDeltaDb (true, v, 20.0);
-    statusText = "BASS " + juce::String (v, 2) + " -> " + signedDb (d80) + " dB @ 80 Hz, "
-               + signedDb (d20) + " dB @ 20 Hz (shelf depth)";
-    repaint();
+    setStatusText ("BASS " + juce::String (v, 2) + " -> " + signedDb (d80) + " dB @ 80 Hz, "
+                   + signedDb (d20) + " dB @ 20 Hz (shelf depth)");
 }
 
 void PluginEditor::updateTrebleReadout()
@@ -115,8 +119,7 @@ void PluginEditor::updateTrebleReadout()
 
     const auto v = trebleKnob.getValue();
     const auto d = toneDeltaDb (false, v, 10000.0);
-    statusText = "TREBLE " + juce::String (v, 2) + " -> " + signedDb (d) + " dB @ 10 kHz" + trebleHingeText (v);
-    repaint();
+    setStatusText ("TREBLE " + juce::String (v, 2) + " -> " + signedDb (d) + " dB @ 10 kHz" + trebleHingeText (v));
 }
 
 void PluginEditor::updateSourceReadout()
@@ -127,9 +130,8 @@ void PluginEditor::updateSourceReadout()
     const auto v = sourceKnob.getValue();
     const auto d1 = sourceDeltaDb (v, 1000.0);
     const auto d10 = sourceDeltaDb (v, 10000.0);
-    statusText = "SOURCE " + sourceTextFromValue (v) + " -> " + signedDb (d1) + " dB @ 1 kHz, "
-               + signedDb (d10) + " dB @ 10 kHz (vs an ideal driver)";
-    repaint();
+    setStatusText ("SOURCE " + sourceTextFromValue (v) + " -> " + signedDb (d1) + " dB @ 1 kHz, "
+                   + signedDb (d10) + " dB @ 10 kHz (vs an ideal driver)");
 }
 
 //==============================================================================

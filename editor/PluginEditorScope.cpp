@@ -20,6 +20,24 @@ juce::ValueTree PluginEditor::getScopeUiState()
     return processor.apvts.state.getOrCreateChildWithName (ScopeState::tree, nullptr);
 }
 
+PluginEditor::ScopeUiSettings PluginEditor::readScopeUiState()
+{
+    const juce::ScopedLock sl (processor.stateLock);
+    const auto state = getScopeUiState();
+    ScopeUiSettings settings;
+
+    settings.open = (bool) state.getProperty (ScopeState::open, false);
+    settings.bounds = { (int) state.getProperty (ScopeState::x, ScopeState::defaultX),
+                        (int) state.getProperty (ScopeState::y, ScopeState::defaultY),
+                        (int) state.getProperty (ScopeState::w, ScopeState::defaultW),
+                        (int) state.getProperty (ScopeState::h, ScopeState::defaultH) };
+    settings.pin = (bool) state.getProperty (ScopeState::pin, true);
+    settings.zoom = (double) state.getProperty (ScopeState::zoom, (double) ScopeView::defaultZoomDb);
+    settings.ghost = (bool) state.getProperty (ScopeState::ghost, false);
+    settings.meterIn = (bool) state.getProperty (ScopeState::meterIn, false);
+    return settings;
+}
+
 void PluginEditor::saveScopeState (bool open)
 {
     const juce::ScopedLock sl (processor.stateLock);
@@ -94,7 +112,7 @@ void PluginEditor::openScopeWindow()
         };
         view.pinButton.onClick = [this]
         {
-            scopeWindow->setAlwaysOnTop (scopeWindow->view.pinButton.getToggleState());
+            scopeWindow->setPinned (scopeWindow->view.pinButton.getToggleState());
             saveScopeState (true);
         };
         view.flatButton.onClick = [this]
@@ -113,32 +131,24 @@ void PluginEditor::openScopeWindow()
             saveScopeState (true);
         };
 
-        const auto state = getScopeUiState();
-        const auto h = (int) state.getProperty (ScopeState::h, ScopeState::defaultH);
-        const auto w = (int) state.getProperty (ScopeState::w, ScopeState::defaultW);
-        auto y = (int) state.getProperty (ScopeState::y, ScopeState::defaultY);
-        auto x = (int) state.getProperty (ScopeState::x, ScopeState::defaultX);
-
-        // A position on a display that is gone comes back where a fresh window opens.
-        if (! juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (x, y))
-        {
-            x = ScopeState::defaultX;
-            y = ScopeState::defaultY;
-        }
-
-        // Held within the window's own size limits.
-        window.setBoundsConstrained ({ x, y, w, h });
-
-        view.pinButton.setToggleState ((bool) state.getProperty (ScopeState::pin, true), juce::dontSendNotification);
-        view.setZoom ((float) (double) state.getProperty (ScopeState::zoom, (double) ScopeView::defaultZoomDb));
-        view.flatButton.setToggleState ((bool) state.getProperty (ScopeState::ghost, false), juce::dontSendNotification);
-        view.setMeterIn ((bool) state.getProperty (ScopeState::meterIn, false));
+        const auto saved = readScopeUiState();
+        view.pinButton.setToggleState (saved.pin, juce::dontSendNotification);
+        view.setZoom ((float) saved.zoom);
+        view.flatButton.setToggleState (saved.ghost, juce::dontSendNotification);
+        view.setMeterIn (saved.meterIn);
         view.repaint();
 
         window.setAlwaysOnTop (view.pinButton.getToggleState());
     }
 
-    scopeWindow->setVisible (true);
+    // The saved place is applied at every showing, so a closed window reopens where it was.
+    auto bounds = readScopeUiState().bounds;
+
+    // A position on a display that is gone comes back where a fresh window opens.
+    if (! juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (bounds.getPosition()))
+        bounds.setPosition (ScopeState::defaultX, ScopeState::defaultY);
+
+    scopeWindow->showAt (bounds);
     bringScopeToFrontAsync();
     scopeWindow->view.refreshCurves();
     scopeButton.setToggleState (true, juce::dontSendNotification);
@@ -152,6 +162,29 @@ void PluginEditor::bringScopeToFrontAsync()
         if (safeThis != nullptr && safeThis->scopeWindow != nullptr)
             safeThis->scopeWindow->toFront (true);
     });
+}
+
+bool PluginEditor::isScopeInFront() const
+{
+    if (scopeWindow == nullptr || ! scopeWindow->isVisible())
+        return false;
+
+    if (scopeWindow->isAlwaysOnTop())
+        return true;
+
+    // The framework keeps its desktop windows in the order they were last brought to front
+    // (a click in one brings it). Its active-window flag is no guide: beside a plug-in
+    // editor, which is no top-level window of the framework, it stays with the scope.
+    auto& desktop = juce::Desktop::getInstance();
+    int scopeIndex = -1, editorIndex = -1;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        if (desktop.getComponent (i) == scopeWindow.get())            scopeIndex = i;
+        if (desktop.getComponent (i) == getTopLevelComponent())       editorIndex = i;
+    }
+
+    return editorIndex < 0 || scopeIndex > editorIndex;
 }
 
 void PluginEditor::refreshScopeCurvesIfChanged()

@@ -63,13 +63,18 @@ bool PluginEditor::saveWidthAsDefault()
 
     if (written)
     {
-        const juce::ScopedLock sl (processor.stateLock);
-        const auto defaultFile = getDefaultPresetFile();
+        {
+            const juce::ScopedLock sl (processor.stateLock);
+            const auto defaultFile = getDefaultPresetFile();
 
-        // Re-recording refreshes the file time, so the preset bar does not see its own write as a change.
-        if (processor.loadedPresetPath.equalsIgnoreCase (defaultFile.getFullPathName()))
-            processor.setLoadedPreset (defaultFile, processor.loadedPresetName);
+            // Re-recording refreshes the file time, so the preset bar does not see its own write as a
+            // change. Paths compare as the file system does: another file that differs only in case
+            // is not the Default, and must not be recorded as it.
+            if (processor.loadedPresetPath == defaultFile.getFullPathName())
+                processor.setLoadedPreset (defaultFile, processor.loadedPresetName);
+        }
 
+        // Outside the lock: the browser takes it itself.
         if (bankBrowser->isVisible() && ! bankBrowser->isInlinePanelShown())
             bankBrowser->refreshLists();
     }

@@ -109,7 +109,9 @@ void PluginEditor::tick()
             repaintDue = true;
         }
 
-        if (! isAboutOverlayUp() && isolButton.isVisible() != applicable)
+        // Every overlay (About, the mappings panel) keeps it hidden with the rest.
+        if (overlayHiddenChildren.empty() && ! isMidiMapPanelShown() && ! isAboutOverlayUp()
+            && isolButton.isVisible() != applicable)
             isolButton.setVisible (applicable);
 
         if (const auto isolate = processor.isolateOn.load(); isolate != isolButton.getToggleState())
@@ -159,7 +161,7 @@ void PluginEditor::tick()
     }
 
     {
-        const auto open = (bool) getScopeUiState().getProperty ("open", false);
+        const auto open = readScopeUiState().open;
 
         if (open && (scopeWindow == nullptr || ! scopeWindow->isVisible()))
         {
@@ -174,6 +176,7 @@ void PluginEditor::tick()
     }
 
     refreshScopeCurvesIfChanged();
+    scopeInFrontAtLastTick = isScopeInFront();
 
     if (const auto index = processor.getCircuitIndex(); index != shownCircuit)
     {
@@ -187,20 +190,47 @@ void PluginEditor::tick()
 }
 
 //==============================================================================
-bool PluginEditor::messageHolds() const
+bool PluginEditor::messageHolds()
 {
-    // A plain comparison: a signed difference would read "no hold" (0) as a hold in the
-    // future once the counter passes 2^31 ms. A hold across the 49-day wrap ends early, harmlessly.
-    return now() < statusHoldUntil;
+    // A signed difference survives the counter's 49-day wrap; the flag ends the hold for
+    // good, so an expired deadline never reads as future again 24.8 days later.
+    if (statusHolding && (juce::int32) (statusHoldUntil - now()) <= 0)
+        statusHolding = false;
+
+    return statusHolding;
 }
 
 void PluginEditor::showMessage (const juce::String& text, juce::uint32 holdMs)
 {
-    statusText = text;
     if (holdMs > 0)
+    {
         statusHoldUntil = now() + holdMs;
+        statusHolding = true;
+    }
 
-    repaint();
+    setStatusText (text);
+}
+
+void PluginEditor::setStatusText (const juce::String& text)
+{
+    if (text == statusText)
+        return;
+
+    statusText = text;
+    repaint (getStatusStripArea().getSmallestIntegerContainer().expanded (1));
+}
+
+bool PluginEditor::isCoveredAt (juce::Point<int> position, const juce::Component& control) const
+{
+    const juce::Component* coverers[] { bankBrowser.get(), &inlineMenu.getBackdrop(), &inlineMenu,
+                                        midiMapPanel.get(), &versionWindow };
+
+    for (const auto* cover : coverers)
+        if (cover != nullptr && cover != &control && ! cover->isParentOf (&control) && cover->isVisible()
+            && getLocalArea (cover, cover->getLocalBounds()).contains (position))
+            return true;
+
+    return false;
 }
 
 bool PluginEditor::isMouseOverControl (const juce::Component& control) const
@@ -209,17 +239,13 @@ bool PluginEditor::isMouseOverControl (const juce::Component& control) const
     if (! position.has_value() || ! control.isVisible())
         return false;
 
-    return getLocalArea (&control, control.getLocalBounds()).contains (*position);
+    return getLocalArea (&control, control.getLocalBounds()).contains (*position) && ! isCoveredAt (*position, control);
 }
 
 juce::Component* PluginEditor::findHoveredControl() const
 {
-    const auto position = environment.mousePosition();
-    if (! position.has_value())
-        return nullptr;
-
     for (auto& [control, text] : hoverTexts)
-        if (control->isVisible() && getLocalArea (control, control->getLocalBounds()).contains (*position))
+        if (isMouseOverControl (*control))
             return control;
 
     return nullptr;
@@ -243,11 +269,9 @@ void PluginEditor::updateHoverHelp()
     lastHoveredControl = hovered;
 
     if (tooltipsEnabled.load() != 0)
-        statusText = hovered != nullptr ? hoverTexts[hovered] : EditorTexts::get (EditorTexts::welcome);
+        setStatusText (hovered != nullptr ? hoverTexts[hovered] : EditorTexts::get (EditorTexts::welcome));
     else
-        statusText.clear();
-
-    repaint();
+        setStatusText ({});
 }
 
 void PluginEditor::showHoverText (juce::Component* control)
@@ -256,10 +280,7 @@ void PluginEditor::showHoverText (juce::Component* control)
         return;
 
     if (const auto found = hoverTexts.find (control); found != hoverTexts.end())
-    {
-        statusText = found->second;
-        repaint();
-    }
+        setStatusText (found->second);
 }
 
 void PluginEditor::mouseEnter (const juce::MouseEvent& e)
@@ -280,6 +301,9 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (isAboutOverlayUp() && ! isMouseOverControl (versionWindow.link))
         versionWindow.shown = false;
+
+    if (e.eventComponent == &scopeButton)
+        scopeInFrontAtPress = scopeInFrontAtLastTick;
 
     const auto position = e.getEventRelativeTo (this).position;
 
@@ -418,7 +442,12 @@ void PluginEditor::updateAmpStatus()
     // Under an overlay the lamp stays hidden with the rest; the first tick after it catches up.
     if (overlayHiddenChildren.empty())
         inputLamp.setVisible (lampState != InputOverloadLamp::hidden);
-    inputLamp.repaint();
+
+    if (inputLamp.state != shownLampState)
+    {
+        shownLampState = inputLamp.state;
+        inputLamp.repaint();
+    }
 
     hoverTexts[&inputLamp] = get (EditorTexts::inputLamp);
     const auto valveText = get (processor.getCircuitIndex() == 1 ? valveTriode : valvePentode);
@@ -585,6 +614,8 @@ void PluginEditor::updateValveGlow()
         return;
 
     valveGlowAlphas = alphas;
+
+    // Only where the glows can light (within the top 512/990 of the window).
     const auto H = getHeight();
-    repaint (0, 0, getWidth(), juce::jmin (H, juce::roundToInt ((float) H * 0.51717174f)));
+    repaint (getValveGlowArea().getIntersection ({ 0, 0, getWidth(), juce::jmin (H, juce::roundToInt ((float) H * 0.51717174f)) }));
 }

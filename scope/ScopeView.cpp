@@ -42,7 +42,8 @@ ScopeView::ScopeView()
     {
         toggle->setColour (juce::ToggleButton::textColourId, juce::Colour (ScopeColours::label));
         toggle->setColour (juce::ToggleButton::tickColourId, juce::Colour (ScopeColours::curve));
-        toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (ScopeColours::minorGrid));
+        // The unticked box's outline: the grid colour would all but vanish on the background.
+        toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (ScopeColours::label));
         addAndMakeVisible (*toggle);
     }
 

@@ -106,28 +106,31 @@ void ScopeView::drawMeters (juce::Graphics& g)
     const auto tickLabelBox = [x0] (float y) { return juce::Rectangle<float> ((float) (x0 + 34), y - 6.0f, 20.0f, 12.0f); };
     const auto showMinorLabels = h - meterTop - meterBottomMargin >= 252;
 
-    for (const int db : { 3, -3, -9, -15 })
+    // A labelled tick leaves a gap for its label, which would otherwise sit on the line.
+    const auto drawTick = [&] (int db, juce::Colour lineColour, bool labelled)
     {
         const auto y = meterY ((float) db);
-        g.setColour (juce::Colour (ScopeColours::meterTick));
-        g.drawLine (left, y, right, y, 1.0f);
+        const auto box = tickLabelBox (y);
+        g.setColour (lineColour);
 
-        if (showMinorLabels)
+        if (labelled)
         {
+            g.drawLine (left, y, box.getX() - 1.0f, y, 1.0f);
+            g.drawLine (box.getRight() + 1.0f, y, right, y, 1.0f);
             g.setColour (juce::Colour (ScopeColours::meterLabel));
-            drawCentred (g, juce::String (db), tickLabelBox (y));
+            drawCentred (g, juce::String (db), box);
         }
-    }
+        else
+        {
+            g.drawLine (left, y, right, y, 1.0f);
+        }
+    };
+
+    for (const int db : { 3, -3, -9, -15 })
+        drawTick (db, juce::Colour (ScopeColours::meterTick), showMinorLabels);
 
     for (int db = (int) meterTopDb; db >= (int) meterBottomDb; db -= 6)
-    {
-        const auto y = meterY ((float) db);
-        g.setColour (juce::Colour (db == 0 ? ScopeColours::majorGrid : ScopeColours::minorGrid));
-        g.drawLine (left, y, right, y, 1.0f);
-
-        g.setColour (juce::Colour (ScopeColours::meterLabel));
-        drawCentred (g, juce::String (db), tickLabelBox (y));
-    }
+        drawTick (db, juce::Colour (db == 0 ? ScopeColours::majorGrid : ScopeColours::minorGrid), true);
 
     drawMeterBar (g, x0 + 14, inSmoothed, inPeak);
     drawMeterBar (g, x0 + 56, outSmoothed, outPeak);

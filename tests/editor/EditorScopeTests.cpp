@@ -59,11 +59,17 @@ namespace
     TEST_F (EditorScope, OpenScopeComesBackWithTheNextEditorAtItsPlace)
     {
         editor->openScopeWindow();
+
+        // The user moves it once the window manager has placed it.
+        for (int i = 0; i < 40 && editor->scopeWindow->isBeingPlaced(); ++i)
+            k36test::settle (50);
+
         editor->scopeWindow->setBounds (200, 150, 700, 400);
         editor.reset();
         EXPECT_TRUE ((bool) scopeState()["open"]);
 
         openEditor();
+        tick();   // a scope saved open is opened by the first tick
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_TRUE (editor->scopeWindow->isVisible());
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (200, 150));
@@ -78,6 +84,7 @@ namespace
         state.setProperty ("w", 700, nullptr);
         state.setProperty ("open", true, nullptr);
         openEditor();
+        tick();   // a scope saved open is opened by the first tick
 
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (120, 120));
@@ -104,5 +111,115 @@ namespace
         tick();
         EXPECT_EQ (editor->scopeWindow->view.getBoldCurve(), withLoad);
         EXPECT_EQ (editor->lastScopeLoad, 5);
+    }
+}
+
+namespace
+{
+    // SCOPE on an open window: the press brings the editor's window to front before the
+    // click is handled, so the decision is taken from how things stood before the press.
+    struct EditorScopeButton : k36test::EditorFixture
+    {
+        std::unique_ptr<k36test::OnDesktop> onDesktop;
+
+        void SetUp() override
+        {
+            if (! k36test::windowManagerIsRunning())
+                GTEST_SKIP() << "the scope is a desktop window: needs a window manager";
+
+            EditorFixture::SetUp();
+            onDesktop = std::make_unique<k36test::OnDesktop> (*editor);
+            ASSERT_TRUE (onDesktop->isShowing());
+        }
+
+        void TearDown() override
+        {
+            onDesktop.reset();
+            EditorFixture::TearDown();
+        }
+
+        void pressScope()
+        {
+            k36test::clickThroughPeer (editor->scopeButton);
+            k36test::settle (100);
+        }
+
+        bool scopeShown() { return editor->scopeWindow != nullptr && editor->scopeWindow->isVisible(); }
+    };
+
+    TEST_F (EditorScopeButton, PinnedScopeInFrontClosesOnAClick)
+    {
+        pressScope();
+        tick();
+        ASSERT_TRUE (scopeShown());
+        ASSERT_TRUE (editor->scopeWindow->isAlwaysOnTop());
+
+        pressScope();
+        EXPECT_FALSE (scopeShown());
+        EXPECT_FALSE (editor->scopeButton.getToggleState());
+        EXPECT_FALSE ((bool) processor.apvts.state.getChildWithName ("scopeUI")["open"]);
+    }
+
+    TEST_F (EditorScopeButton, ScopeBehindTheEditorComesToFrontThenCloses)
+    {
+        pressScope();
+        editor->scopeWindow->setPinned (false);
+        editor->scopeWindow->view.pinButton.setToggleState (false, juce::dontSendNotification);
+        for (int i = 0; i < 40 && editor->scopeWindow->isBeingPlaced(); ++i)
+            k36test::settle (50);
+        k36test::settle (100);
+
+        // The user works in the editor's window: the scope is behind it (the window
+        // manager's late answers to the scope's own placement may raise it once more).
+        for (int i = 0; i < 10 && (i == 0 || editor->isScopeInFront()); ++i)
+        {
+            editor->toFront (true);
+            k36test::settle (200);
+        }
+        ASSERT_FALSE (editor->isScopeInFront());
+        tick();
+
+        pressScope();
+        tick();
+        EXPECT_TRUE (scopeShown());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+
+        // Brought to front by that click: the next one closes it.
+        pressScope();
+        EXPECT_FALSE (scopeShown());
+        EXPECT_FALSE (editor->scopeButton.getToggleState());
+    }
+}
+
+namespace
+{
+    using EditorScopeAtQuit = EditorScope;
+
+    TEST_F (EditorScopeAtQuit, WidthComesBackWithTheScopeOpen)
+    {
+        editor->setSize (1350, 735);
+        editor->openScopeWindow();
+        k36test::settle();
+        editor.reset();
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        PluginProcessor relaunched;
+        relaunched.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        // As a stand-alone host builds its window: the editor first, then the window around
+        // it is shown, and the editor's tick runs from the message loop.
+        juce::DocumentWindow host ("host", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+        auto* reopened = new PluginEditor (relaunched);
+        host.setContentOwned (reopened, true);
+        host.setResizable (true, false);
+        host.centreWithSize (host.getWidth(), host.getHeight());
+        host.setVisible (true);
+        k36test::settle (600);
+
+        EXPECT_EQ (reopened->getWidth(), 1350);
+        ASSERT_NE (reopened->scopeWindow, nullptr);
+        EXPECT_TRUE (reopened->scopeWindow->isVisible());
+        host.clearContentComponent();
     }
 }

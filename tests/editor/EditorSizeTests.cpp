@@ -149,4 +149,32 @@ namespace
 
         defaultFile.deleteRecursively();
     }
+
+    using EditorDefaultSizeRecord = k36test::EditorFixture;
+
+    // Only the Default itself is recorded again: a loaded file whose name differs only in
+    // letter case is another file here, and must stay the loaded one.
+    TEST_F (EditorDefaultSizeRecord, OnlyTheDefaultItselfIsRecordedAgain)
+    {
+        const auto defaultFile = getDefaultPresetFile();
+        ASSERT_TRUE (defaultFile.getParentDirectory().createDirectory());
+        const auto lookalike = defaultFile.getParentDirectory().getChildFile (defaultFile.getFileName().toUpperCase());
+        ASSERT_NE (lookalike.getFullPathName(), defaultFile.getFullPathName());
+        ASSERT_TRUE (lookalike.replaceWithText ("x"));
+
+        struct Case { juce::File loaded; bool recordedAgain; };
+        const Case cases[] { { lookalike, false }, { defaultFile, true } };
+
+        for (const auto& c : cases)
+        {
+            processor.setLoadedPreset (c.loaded, "Loaded");
+            processor.loadedPresetModTimeMs = 1;   // an old record
+            ASSERT_TRUE (editor->saveWidthAsDefault());
+
+            EXPECT_EQ (processor.loadedPresetPath, c.loaded.getFullPathName());
+            EXPECT_EQ (processor.loadedPresetModTimeMs != 1, c.recordedAgain) << c.loaded.getFileName();
+        }
+
+        lookalike.deleteFile();
+    }
 }

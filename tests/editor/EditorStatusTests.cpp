@@ -2,26 +2,21 @@
 // control under the mouse changes, except over the selectors and the Shelf knob.
 
 #include "tests/editor/PluginEditorTestFixture.h"
+#include "tests/editor/EditorTestHelpers.h"
 #include "editor/EditorTexts.h"
+#include "editor/MainMenu.h"
+#include "editor/UserGuides.h"
+#include "presets/PresetBank.h"
 #include "processor/GlobalSettings.h"
 #include "processor/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 
+#include <cstdlib>
+
 namespace
 {
-    struct EditorStatus : k36test::EditorFixture
+    struct EditorStatus : k36test::EditorWithTooltipsFixture
     {
-        void SetUp() override
-        {
-            tooltipsEnabled.store (1);
-            EditorFixture::SetUp();
-        }
-
-        void TearDown() override
-        {
-            EditorFixture::TearDown();
-            tooltipsEnabled.store (0);
-        }
 
         juce::String help (juce::Component& c) { return editor->hoverTexts[&c]; }
     };
@@ -158,5 +153,207 @@ namespace
         hover (editor->bassKnob);
         tick();
         EXPECT_EQ (editor->statusText, editor->hoverTexts[&editor->bassKnob]);
+    }
+}
+
+namespace
+{
+    // Messages that must be seen: what replaced them at once before, and the clock's wrap.
+    using EditorHeldMessages = k36test::EditorWithTooltipsFixture;
+
+    TEST_F (EditorHeldMessages, ABSwitchMessageIsNotReplacedByTheStripsHoverText)
+    {
+        hover (editor->abStrip);
+        tick();
+        ASSERT_EQ (editor->statusText, editor->hoverTexts[&editor->abStrip]);
+
+        // A real press and release on cell B, with the mouse resting on the strip.
+        k36test::click (editor->abStrip, k36test::Mods::left, editor->abStrip.getCellB().getCentre().toFloat());
+        const auto message = editor->statusText;
+        EXPECT_TRUE (message.startsWith ("A/B - now on B")) << message;
+
+        tick (1000);
+        EXPECT_EQ (editor->statusText, message);
+
+        // Hover help comes back when the hold is over and the control under the mouse changes.
+        tick (PluginEditor::messageHoldMs);
+        hover (editor->bassKnob);
+        tick();
+        EXPECT_EQ (editor->statusText, editor->hoverTexts[&editor->bassKnob]);
+    }
+
+    TEST_F (EditorHeldMessages, ReadOutWaitsForAHeldMessage)
+    {
+        tick (100);
+        editor->showBankStatus ("PRESET - loaded \"Warm\".");
+        setPlain (ParamIDs::bass, 0.5f);   // the load moved Bass
+        tick (50);
+        tick (50);
+        EXPECT_EQ (editor->statusText, "PRESET - loaded \"Warm\".");
+
+        tick (PluginEditor::messageHoldMs);
+        setPlain (ParamIDs::bass, -0.25f);
+        EXPECT_TRUE (editor->statusText.startsWith ("BASS -0.25 -> ")) << editor->statusText;
+    }
+
+    TEST_F (EditorHeldMessages, HoldIsWrapSafeAndEndsForGood)
+    {
+        struct Case { juce::uint32 start; const char* what; };
+        const Case cases[] { { 0xFFFFFFFFu - 1000u, "a hold across the counter's wrap" },
+                             { 100000u, "a hold far from the wrap" },
+                             { 0x7FFFFFFFu - 1000u, "a hold across 2^31" } };
+
+        for (const auto& c : cases)
+        {
+            clock = c.start;
+            editor->showMessage ("PRESET - saved.", PluginEditor::messageHoldMs);
+            tick (2000);
+            EXPECT_TRUE (editor->messageHolds()) << c.what;
+            tick (2100);
+            EXPECT_FALSE (editor->messageHolds()) << c.what;
+
+            // 24.8 days later the signed difference reads "future" again; the cleared flag does not.
+            tick (0x80000000u);
+            EXPECT_FALSE (editor->messageHolds()) << c.what;
+            tick (0x7FFFF000u);
+            EXPECT_FALSE (editor->messageHolds()) << c.what;
+        }
+    }
+}
+
+namespace
+{
+    // Controls under the open bank browser: neither hovered nor auditioned.
+    struct EditorCovered : k36test::EditorWithTooltipsFixture
+    {
+
+        // A knob whose centre the shown browser covers.
+        K36Slider* knobUnderBrowser()
+        {
+            const auto area = editor->getLocalArea (editor->bankBrowser.get(), editor->bankBrowser->getLocalBounds());
+
+            for (auto* knob : { &editor->bassKnob, &editor->trebleKnob, &editor->shelfKnob, &editor->sourceKnob,
+                                &editor->inputKnob, &editor->outputKnob })
+                if (area.contains (editor->getLocalArea (knob, knob->getLocalBounds()).getCentre()))
+                    return knob;
+
+            return nullptr;
+        }
+    };
+
+    TEST_F (EditorCovered, ControlUnderTheBrowserShowsNoHelpAndAuditionsNothing)
+    {
+        editor->bankBrowser->setShown (true);
+        auto* knob = knobUnderBrowser();
+        ASSERT_NE (knob, nullptr);
+
+        hover (*knob);
+        tick();
+        EXPECT_NE (editor->statusText, editor->hoverTexts[knob]);
+        EXPECT_EQ (editor->findHoveredControl(), nullptr);
+
+        mods = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+        tick();
+        EXPECT_EQ (processor.auditionMask.load(), 0);
+
+        // Uncovered, the same place is the knob again.
+        editor->bankBrowser->setShown (false);
+        tick();
+        EXPECT_NE (processor.auditionMask.load(), 0);
+        mods = {};
+        tick();
+        EXPECT_EQ (editor->findHoveredControl(), knob);
+    }
+
+    TEST_F (EditorCovered, OpenMenuCoversEveryControl)
+    {
+        hover (editor->bassKnob);
+        editor->showMainMenu();
+        ASSERT_TRUE (editor->inlineMenu.isVisible());
+        EXPECT_FALSE (editor->isMouseOverControl (editor->bassKnob));
+
+        mods = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+        tick();
+        EXPECT_EQ (processor.auditionMask.load(), 0);
+    }
+
+    TEST_F (EditorCovered, IsolStaysHiddenUnderEveryOverlay)
+    {
+        processor.effectiveChannelMode.store (1);   // MID: ISOL applies
+        tick();
+        ASSERT_TRUE (editor->isolButton.isVisible());
+
+        editor->showMidiMapPanel();
+        for (int i = 0; i < 3; ++i)
+            tick();
+        EXPECT_FALSE (editor->isolButton.isVisible());
+
+        editor->closeMidiMapPanel();
+        tick();
+        EXPECT_TRUE (editor->isolButton.isVisible());
+
+        // Shown only after the overlay went up: still hidden under it.
+        processor.effectiveChannelMode.store (0);
+        tick();
+        ASSERT_FALSE (editor->isolButton.isVisible());
+        editor->showMidiMapPanel();
+        processor.effectiveChannelMode.store (2);
+        tick();
+        EXPECT_FALSE (editor->isolButton.isVisible());
+        editor->closeMidiMapPanel();
+    }
+}
+
+namespace
+{
+    // A system without an opener: what the menu and the browser's Reveal then say.
+    struct EditorWithoutOpener : k36test::EditorFixture
+    {
+        juce::String savedPath;
+        juce::File emptyBin;
+
+        void SetUp() override
+        {
+            EditorFixture::SetUp();
+            savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+            emptyBin = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("empty-bin");
+            emptyBin.createDirectory();
+            setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1);
+        }
+
+        void TearDown() override
+        {
+            setenv ("PATH", savedPath.toRawUTF8(), 1);
+            EditorFixture::TearDown();
+        }
+    };
+
+    TEST_F (EditorWithoutOpener, EachShellCommandSaysWhyNothingOpened)
+    {
+        const auto root = getPresetBankRoot();
+        ASSERT_TRUE (root.createDirectory());
+        const auto guide = getUserGuideFile ("EN");
+        ASSERT_TRUE (guide.getParentDirectory().createDirectory());
+        ASSERT_TRUE (guide.replaceWithText ("%PDF-1.4"));
+
+        editor->handleMainMenuResult (MainMenu::quickGuides);
+        EXPECT_EQ (editor->statusText, EditorTexts::noBrowserForGuides);
+        EXPECT_TRUE (editor->messageHolds());
+
+        editor->handleMainMenuResult (MainMenu::openPresetFolder);
+        EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
+
+        editor->openUserGuide (guide);
+        EXPECT_EQ (editor->statusText, EditorTexts::noPdfViewer (guide));
+
+        // The browser's Reveal reaches the status line through the browser's status callback.
+        const auto preset = root.getChildFile ("Warm.K36Preset");
+        ASSERT_TRUE (preset.replaceWithText ("x"));
+        editor->bankBrowser->reveal (preset);
+        EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
+
+        // The test home is shared by the suite.
+        preset.deleteFile();
+        guide.getParentDirectory().deleteRecursively();
     }
 }

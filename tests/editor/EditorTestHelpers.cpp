@@ -21,6 +21,31 @@ namespace k36test
         return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
     }
 
+    void clickThroughPeer (juce::Component& target, juce::ModifierKeys button, std::optional<juce::Point<int>> localPoint)
+    {
+        auto* peer = target.getPeer();
+        jassert (peer != nullptr);
+        if (peer == nullptr)
+            return;
+
+        const auto local = localPoint.value_or (target.getLocalBounds().getCentre());
+        const auto inPeer = peer->globalToLocal (target.localPointToGlobal (local).toFloat());
+        const auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        // As the X11 peer handles a button press: its window comes to front first.
+        peer->toFront (true);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, button,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 1);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 60);
+    }
+
+    void settle (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
     juce::Image paintToImage (juce::Component& component)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true,

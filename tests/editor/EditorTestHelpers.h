@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace k36test
 {
@@ -24,6 +25,16 @@ namespace k36test
 
     // A press and a release at the same place, delivered straight to the component's handlers.
     void click (juce::Component& target, juce::ModifierKeys mods, juce::Point<float> position = { 4.0f, 4.0f });
+
+    // A press and a release at the centre of a component (or at a point of it) on a desktop
+    // window, fed through the window's peer as its X11 press handler does (the window comes
+    // to front, then the events): the framework routes it to the component and its mouse
+    // listeners as a real click.
+    void clickThroughPeer (juce::Component& target, juce::ModifierKeys button = Mods::left,
+                           std::optional<juce::Point<int>> localPoint = std::nullopt);
+
+    // Runs the message loop for a while, so that the window manager's answers arrive.
+    void settle (int milliseconds = 300);
 
     // Paints a component and its children at its current size into a new ARGB image (scale 1).
     juce::Image paintToImage (juce::Component& component);

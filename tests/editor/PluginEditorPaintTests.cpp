@@ -3,6 +3,7 @@
 
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"
+#include "tests/common/RepaintRecorder.h"
 #include "processor/ParamIDs.h"
 
 namespace
@@ -75,5 +76,103 @@ namespace
         writePng (image, "k36_editor_1818.png");
         EXPECT_EQ (image.getWidth(), 1818);
         EXPECT_EQ (image.getHeight(), 990);
+    }
+}
+
+namespace
+{
+    // What a tick asks to repaint, recorded as a window would receive it.
+    struct EditorRepaints : k36test::EditorWithTooltipsFixture
+    {
+        std::unique_ptr<k36test::RepaintRecorder> window;
+
+        void SetUp() override
+        {
+            EditorWithTooltipsFixture::SetUp();
+            window = std::make_unique<k36test::RepaintRecorder> (*editor);
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            EditorWithTooltipsFixture::TearDown();
+        }
+
+        // The valves glow with a level that changes at every tick.
+        void tickWithGlow (float left, float right)
+        {
+            processor.lastBlockTimeMs.store (clock + PluginEditor::tickIntervalMs);
+            processor.headroomLamps[0].store (left);
+            processor.headroomLamps[1].store (right);
+            tick();
+        }
+
+        juce::Rectangle<int> dirtyBounds() { return window->dirtyAreas().getBounds(); }
+    };
+
+    TEST_F (EditorRepaints, RestingOnTheShelfOrCircuitRepaintsNothingOnceShown)
+    {
+        for (auto* control : { (juce::Component*) &editor->shelfKnob, (juce::Component*) &editor->circuitSelector })
+        {
+            hover (*control);
+            tick();
+            window->forget();
+
+            for (int i = 0; i < 5; ++i)
+                tick();
+
+            EXPECT_TRUE (window->dirtyAreas().isEmpty()) << control->getName() << ": " << dirtyBounds().toString();
+        }
+    }
+
+    TEST_F (EditorRepaints, NewStatusTextRepaintsOnlyTheStrip)
+    {
+        tick();
+        window->forget();
+        editor->showMessage ("PRESET - saved.", PluginEditor::messageHoldMs);
+        EXPECT_TRUE (editor->getStatusStripArea().getSmallestIntegerContainer().expanded (1).contains (dirtyBounds()))
+            << dirtyBounds().toString();
+        EXPECT_FALSE (window->dirtyAreas().isEmpty());
+    }
+
+    TEST_F (EditorRepaints, GlowRepaintsOnlyWhereTheValvesLight)
+    {
+        for (const auto width : { 909, 1719 })
+        {
+            editor->setSize (width, juce::roundToInt ((double) width * 495.0 / 909.0));
+            tickWithGlow (0.0f, 0.0f);
+            window->forget();
+
+            tickWithGlow (0.9f, 0.7f);
+            const auto dirty = dirtyBounds();
+            EXPECT_FALSE (dirty.isEmpty());
+            EXPECT_TRUE (editor->getValveGlowArea().contains (dirty)) << width << ": " << dirty.toString();
+
+            // A fraction of the top half the glow used to repaint, and clear of the controls' row.
+            EXPECT_LT (dirty.getWidth() * dirty.getHeight(), editor->getWidth() * editor->getHeight() / 6) << width;
+            EXPECT_FALSE (dirty.intersects (editor->getLocalArea (&editor->bassKnob, editor->bassKnob.getLocalBounds()))) << width;
+        }
+    }
+
+    TEST_F (EditorRepaints, ArtworkFollowsTheWindowSize)
+    {
+        // Painted once small, then large: the large picture is the large artwork, drawn as
+        // the stretched original would be.
+        for (const auto width : { 909, 1500, 1719 })
+        {
+            editor->setSize (width, juce::roundToInt ((double) width * 495.0 / 909.0));
+            const auto painted = k36test::paintToImage (*editor);
+
+            juce::Image reference (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (reference);
+                g.drawImage (editor->background, reference.getBounds().toFloat());
+            }
+
+            // The lower panel's corner left of the status line: background artwork only.
+            const auto lower = juce::Rectangle<int> (0, editor->getHeight() * 880 / 990, editor->getWidth() * 100 / 1818,
+                                                     editor->getHeight() * 100 / 990);
+            EXPECT_LT (meanDifference (painted, reference, lower), 1.0f) << width;
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,22 @@ namespace k36test
         {
             auto* param = processor.apvts.getParameter (id);
             param->setValueNotifyingHost (param->convertTo0to1 (value));
+        }
+    };
+
+    // The same with the process-wide tooltip switch on for the test, off again after it.
+    struct EditorWithTooltipsFixture : EditorFixture
+    {
+        void SetUp() override
+        {
+            tooltipsEnabled.store (1);
+            EditorFixture::SetUp();
+        }
+
+        void TearDown() override
+        {
+            EditorFixture::TearDown();
+            tooltipsEnabled.store (0);
         }
     };
 }

@@ -123,3 +123,37 @@ namespace
         EXPECT_GT (countNonBlank (on, tickBox), countNonBlank (off, tickBox));   // the tick
     }
 }
+
+namespace
+{
+    // The brightest point of an area against the window's background.
+    int brightestInk (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int best = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                best = juce::jmax (best, (int) juce::jmax (c.getRed(), c.getGreen(), c.getBlue()));
+            }
+        return best;
+    }
+
+    TEST (ScopeViewButtons, UntickedBoxesStandOutFromTheBackground)
+    {
+        ScopeView view;
+        view.setSize (640, 360);
+        view.flatButton.setToggleState (false, juce::dontSendNotification);
+        view.pinButton.setToggleState (false, juce::dontSendNotification);
+        const auto image = paintToImage (view);
+
+        // Each box alone: FLAT's below its text, PIN's left of its text.
+        const auto flat = view.flatButton.getBounds();
+        const auto pin = view.pinButton.getBounds();
+        const juce::Rectangle<int> boxes[] { { flat.getX() + flat.getWidth() / 2 - 9, flat.getBottom() - 18, 18, 18 },
+                                             { pin.getX(), pin.getY(), 19, pin.getHeight() } };
+
+        for (const auto& box : boxes)
+            EXPECT_GE (brightestInk (image, box), 0x50) << box.toString();
+    }
+}

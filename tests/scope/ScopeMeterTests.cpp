@@ -228,3 +228,24 @@ namespace
         }
     }
 }
+
+namespace
+{
+    TEST (ScopeMeters, TickLinesLeaveRoomForTheirLabels)
+    {
+        WiredScope scope (640, 400);
+        const auto image = paintToImage (scope.view);
+        const auto x0 = 640 - 92;
+        const auto strip = ScopeColours::stripBackground();
+
+        for (const auto db : { 6, 0, -6, -24, -48, 3, -9 })
+        {
+            const auto y = juce::roundToInt (scope.view.meterY ((float) db) - 0.5f);
+
+            // Beside the label, inside its box but clear of the digits, the strip shows through;
+            // away from it, the line is there.
+            EXPECT_TRUE (coloursClose (pixelAt (image, x0 + 34, y), strip, 3)) << db << " dB";
+            EXPECT_FALSE (coloursClose (pixelAt (image, x0 + 12, y), strip, 3)) << db << " dB";
+        }
+    }
+}

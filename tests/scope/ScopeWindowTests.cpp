@@ -1,99 +1,17 @@
 // The scope window: its fixed setup, that it reports rather than acts on its
-// close button and bounds changes, and the window state that the editor keeps
-// in "scopeUI" surviving a trip through the plug-in state.
+// close button and bounds changes, and the editor's real round trip of its state
+// through "scopeUI": pin, ghost, zoom, meter choice and place survive closing the
+// window, closing the editor, and the plug-in state, without creeping by the frame.
 
+#include "scope/ScopeText.h"
 #include "scope/ScopeWindow.h"
 #include "tests/editor/EditorTestHelpers.h"
+#include "tests/editor/PluginEditorTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // The editor's side of the window state, as it stores and reads "scopeUI".
-    void storeWindowState (const ScopeView& view, juce::Rectangle<int> bounds, juce::ValueTree& state)
-    {
-        state.setProperty ("open", true, nullptr);
-        state.setProperty ("x", bounds.getX(), nullptr);
-        state.setProperty ("y", bounds.getY(), nullptr);
-        state.setProperty ("w", bounds.getWidth(), nullptr);
-        state.setProperty ("h", bounds.getHeight(), nullptr);
-        state.setProperty ("pin", view.pinButton.getToggleState(), nullptr);
-        state.setProperty ("zoom", (double) view.getZoomDb(), nullptr);
-        state.setProperty ("ghost", view.flatButton.getToggleState(), nullptr);
-        state.setProperty ("meterIn", view.isMeterIn(), nullptr);
-    }
-
-    void restoreViewState (ScopeView& view, const juce::ValueTree& state)
-    {
-        view.pinButton.setToggleState (state.getProperty ("pin", true), juce::dontSendNotification);
-        view.setZoom ((float) (double) state.getProperty ("zoom", 6.0));
-        view.flatButton.setToggleState (state.getProperty ("ghost", false), juce::dontSendNotification);
-        view.setMeterIn (state.getProperty ("meterIn", false));
-    }
-
-    juce::Rectangle<int> storedBounds (const juce::ValueTree& state)
-    {
-        return { state.getProperty ("x", 120), state.getProperty ("y", 120), state.getProperty ("w", 640), state.getProperty ("h", 360) };
-    }
-
-    // The plug-in state keeps the tree as XML: every value comes back as text.
-    juce::ValueTree throughSavedState (const juce::ValueTree& scopeUi)
-    {
-        juce::ValueTree root ("K36");
-        root.appendChild (scopeUi.createCopy(), nullptr);
-        const auto xml = juce::parseXML (root.toXmlString());
-        return juce::ValueTree::fromXml (*xml).getChildWithName ("scopeUI");
-    }
-
-    TEST (ScopeWindowState, ViewSettingsSurviveTheSavedState)
-    {
-        ScopeView saved;
-        saved.pinButton.setToggleState (false, juce::dontSendNotification);
-        saved.flatButton.setToggleState (true, juce::dontSendNotification);
-        saved.setZoom (5.0f);
-        saved.setMeterIn (true);
-
-        juce::ValueTree state ("scopeUI");
-        storeWindowState (saved, { 300, 200, 800, 500 }, state);
-        const auto restoredState = throughSavedState (state);
-
-        ScopeView restored;
-        int flatClicks = 0;
-        restored.flatButton.onClick = [&] { ++flatClicks; };
-        restoreViewState (restored, restoredState);
-
-        EXPECT_FALSE (restored.pinButton.getToggleState());
-        EXPECT_TRUE (restored.flatButton.getToggleState());
-        EXPECT_EQ (restored.getZoomDb(), 5.0f);
-        EXPECT_EQ (restored.zoomButton.getButtonText(), saved.zoomButton.getButtonText());
-        EXPECT_TRUE (restored.isMeterIn());
-        EXPECT_EQ (flatClicks, 0);   // a restore is not a click
-        EXPECT_EQ (storedBounds (restoredState), juce::Rectangle<int> (300, 200, 800, 500));
-    }
-
-    TEST (ScopeWindowState, AnEmptyStateGivesTheFirstOpeningDefaults)
-    {
-        ScopeView view;
-        const juce::ValueTree empty ("scopeUI");
-        restoreViewState (view, empty);
-
-        EXPECT_TRUE (view.pinButton.getToggleState());
-        EXPECT_FALSE (view.flatButton.getToggleState());
-        EXPECT_EQ (view.getZoomDb(), 6.0f);
-        EXPECT_FALSE (view.isMeterIn());
-        EXPECT_EQ (storedBounds (empty), juce::Rectangle<int> (120, 120, 640, 360));
-    }
-
-    TEST (ScopeWindowState, DamagedZoomTextFallsBackToTheDefault)
-    {
-        juce::ValueTree state ("scopeUI");
-        state.setProperty ("zoom", "loud", nullptr);
-        ScopeView view;
-        view.cycleZoom (+1);
-        restoreViewState (view, state);
-        EXPECT_EQ (view.getZoomDb(), 6.0f);
-    }
-
     //==============================================================================
     struct ScopeWindowFixture : ::testing::Test
     {
@@ -163,24 +81,145 @@ namespace
         EXPECT_EQ (window->view.getBounds(), juce::Rectangle<int> (0, 0, 900, 500));
     }
 
-    TEST_F (ScopeWindowFixture, StoredBoundsComeBackWithinTheSizeLimits)
+    TEST_F (ScopeWindowFixture, ADamagedSizeIsHeldToTheLimits)
     {
-        window->setBounds (300, 200, 800, 500);
-        juce::ValueTree state ("scopeUI");
-        storeWindowState (window->view, window->getBounds(), state);
-
-        ScopeWindow reopened;
-        reopened.setBoundsConstrained (storedBounds (throughSavedState (state)));
-        EXPECT_EQ (reopened.getBounds(), juce::Rectangle<int> (300, 200, 800, 500));
-
-        // A damaged size is held to the limits. Asked of the window's own
-        // constrainer: the live window's size can be changed again at any
-        // moment by the window manager.
-        auto* constrainer = reopened.getConstrainer();
+        // Asked of the window's own constrainer: the live window's size can be changed
+        // again at any moment by the window manager.
+        auto* constrainer = window->getConstrainer();
         ASSERT_NE (constrainer, nullptr);
         juce::Rectangle<int> damaged { 300, 200, 10, 10 };
-        constrainer->checkBounds (damaged, reopened.getBounds(), {}, false, false, false, false);
+        constrainer->checkBounds (damaged, window->getBounds(), {}, false, false, false, false);
         EXPECT_EQ (damaged.getWidth(), 420);
         EXPECT_EQ (damaged.getHeight(), 260);
+    }
+}
+
+namespace
+{
+    struct ScopeRoundTrip : k36test::EditorFixture
+    {
+        void SetUp() override
+        {
+            if (! k36test::windowManagerIsRunning())
+                GTEST_SKIP() << "the scope is a desktop window: needs a window manager";
+
+            EditorFixture::SetUp();
+        }
+
+        ScopeWindow& scope() { return *editor->scopeWindow; }
+        ScopeView& view()    { return editor->scopeWindow->view; }
+
+        juce::Point<int> placeOnScreen() { return scope().getScreenPosition(); }
+
+        // Until the window manager has answered the showing and the window is placed.
+        void settlePlacement()
+        {
+            k36test::settle (100);
+            for (int i = 0; i < 40 && editor->scopeWindow != nullptr && scope().isBeingPlaced(); ++i)
+                k36test::settle (50);
+        }
+
+        void openWithTheButton()
+        {
+            editor->onScopeClicked();
+            settlePlacement();
+        }
+    };
+
+    TEST_F (ScopeRoundTrip, SettingsAndPlaceSurviveClosingAndReopeningTheEditor)
+    {
+        openWithTheButton();
+        ASSERT_TRUE (scope().isVisible());
+
+        // The user's own clicks in the window: PIN off, FLAT on, ZOOM back to 12, DRY to IN.
+        k36test::clickThroughPeer (view().pinButton);
+        k36test::clickThroughPeer (view().flatButton);
+        k36test::clickThroughPeer (view().zoomButton, k36test::Mods::right);
+        k36test::paintToImage (view());   // lays out the meter strip's switch
+        k36test::clickThroughPeer (view(), k36test::Mods::left, view().getDryInRect().getCentre());
+        settlePlacement();
+        ASSERT_FALSE (view().pinButton.getToggleState());
+        ASSERT_TRUE (view().flatButton.getToggleState());
+        ASSERT_EQ (view().getZoomDb(), 12.0f);
+        ASSERT_TRUE (view().isMeterIn());
+
+        scope().setTopLeftPosition (310, 230);
+        settlePlacement();
+        ASSERT_EQ (placeOnScreen(), juce::Point<int> (310, 230));
+
+        // Through the saved plug-in state, into a new editor.
+        editor.reset();
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        openEditor();
+        tick();   // a scope saved open is opened by the first tick
+        settlePlacement();
+        ASSERT_NE (editor->scopeWindow, nullptr);
+        EXPECT_TRUE (scope().isVisible());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+        EXPECT_FALSE (view().pinButton.getToggleState());
+        EXPECT_FALSE (scope().isAlwaysOnTop());
+        EXPECT_TRUE (view().flatButton.getToggleState());
+        EXPECT_EQ (view().getZoomDb(), 12.0f);
+        EXPECT_EQ (view().zoomButton.getButtonText(), ScopeText::zoom (12.0f));
+        EXPECT_TRUE (view().isMeterIn());
+        EXPECT_EQ (placeOnScreen(), juce::Point<int> (310, 230));
+
+        const auto state = processor.apvts.state.getChildWithName ("scopeUI");
+        EXPECT_EQ ((int) state["x"], 310);
+        EXPECT_EQ ((int) state["y"], 230);
+    }
+
+    TEST_F (ScopeRoundTrip, ShowsAndRemakesNeverMoveTheWindow)
+    {
+        openWithTheButton();
+        scope().setTopLeftPosition (400, 300);
+        settlePlacement();
+        const auto place = placeOnScreen();
+        ASSERT_EQ (place, juce::Point<int> (400, 300));
+
+        // PIN makes a new desktop window each time; closing and reopening shows it again;
+        // a new editor makes a new window.
+        for (int i = 0; i < 3; ++i)
+        {
+            k36test::clickThroughPeer (view().pinButton);
+            settlePlacement();
+            EXPECT_EQ (placeOnScreen(), place) << "after PIN click " << i;
+        }
+
+        for (int i = 0; i < 2; ++i)
+        {
+            scope().closeButtonPressed();
+            k36test::settle (100);
+            ASSERT_FALSE (scope().isVisible());
+            openWithTheButton();
+            EXPECT_EQ (placeOnScreen(), place) << "after reopening " << i;
+        }
+
+        for (int i = 0; i < 2; ++i)
+        {
+            editor.reset();
+            openEditor();
+            tick();   // a scope saved open is opened by the first tick
+            settlePlacement();
+            EXPECT_EQ (placeOnScreen(), place) << "after a new editor " << i;
+        }
+
+        const auto state = processor.apvts.state.getChildWithName ("scopeUI");
+        EXPECT_EQ (juce::Point<int> ((int) state["x"], (int) state["y"]), place);
+    }
+
+    TEST_F (ScopeRoundTrip, DamagedZoomTextOpensAtTheDefault)
+    {
+        editor.reset();
+        auto state = processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr);
+        state.setProperty ("zoom", "loud", nullptr);
+        state.setProperty ("open", true, nullptr);
+        openEditor();
+        tick();   // a scope saved open is opened by the first tick
+        ASSERT_NE (editor->scopeWindow, nullptr);
+        EXPECT_EQ (view().getZoomDb(), 6.0f);
     }
 }
