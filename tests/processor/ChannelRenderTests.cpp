@@ -396,11 +396,12 @@ TEST (Drift, FollowsTheHostTimelineNotTheProcessorsOwnHistory)
     const auto atLateTime = runOnTimeline (fresh, head, 1000.0, input);
 
     // A processor that ran a while on its own (silence leaves the circuit at
-    // rest), then joins the host at the same position, gives the same sound.
+    // rest), then joins the host at the same position, gives the same sound
+    // (to the solver's own rounding: its Newton start carries the last point).
     k36test::ProcessorRig seasoned (rate, 480);
     seasoned.run (k36test::makeSilence (2, 96000));
     const auto joined = runOnTimeline (seasoned, head, 1000.0, input);
-    EXPECT_EQ (k36test::maxDelayedDifference (joined, 0, atLateTime, 0, 0, 0), 0.0);
+    EXPECT_LT (k36test::maxDelayedDifference (joined, 0, atLateTime, 0, 0, 0), 1e-9);
 
     // Another host position is another drift.
     k36test::ProcessorRig early (rate, 480);
