@@ -150,11 +150,18 @@ namespace k36e
             return;
 
         // A non-finite setting (a NaN knob value) can slip past the pivot test;
-        // such a system is treated as singular too.
+        // such a system is treated as singular too. v - v is 0 for every finite v
+        // and NaN otherwise, so one test of the column sums sees any such entry,
+        // and the sums run as whole rows at a time.
+        double nonFinite[systemSize] {};
+
         for (const auto& row : inverse[half])
-            for (const auto v : row)
-                if (! std::isfinite (v))
-                    return;
+            for (int k = 0; k < systemSize; ++k)
+                nonFinite[k] += row[k] - row[k];
+
+        for (const auto s : nonFinite)
+            if (s != 0.0)
+                return;
 
         constexpr int grid = rowOf (gridNode);
         constexpr int plate = rowOf (plateNode);

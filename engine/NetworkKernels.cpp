@@ -2,7 +2,6 @@
 #include "engine/NetworkProduct.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 // The four-wide vectors live only inside always-inlined helpers, never across a call.
@@ -95,18 +94,17 @@ namespace k36e::kernels
                 }
             }
 
-            double flat[size][size];
-
+            // The input is all in registers or on the stack by now, so the output may
+            // be written in place even where it is the input.
             for (int r = 0; r < size; ++r)
                 for (int b = 0; b < blocks; ++b)
-                    store (flat[r] + lanes * b, a[r][b]);
+                    store (output[r] + lanes * b, a[r][b]);
 
             for (int c = size - 1; c >= 0; --c)
                 if (swappedWith[c] != c)
                     for (int r = 0; r < size; ++r)
-                        std::swap (flat[r][c], flat[r][swappedWith[c]]);
+                        std::swap (output[r][c], output[r][swappedWith[c]]);
 
-            std::memcpy (output, flat, sizeof (flat));
             return true;
         }
     }
