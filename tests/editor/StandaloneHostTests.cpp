@@ -48,23 +48,6 @@ namespace
         {
             return dynamic_cast<PluginEditor*> (window->getAudioProcessor()->getActiveEditor());
         }
-
-        // Runs the message loop until the condition holds, at most for the time given.
-        template <typename Condition>
-        bool settleUntil (Condition&& condition, int timeoutMs = 10000)
-        {
-            const auto endsAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if ((juce::int32) (juce::Time::getMillisecondCounter() - endsAt) >= 0)
-                    return false;
-
-                k36test::settle (25);
-            }
-
-            return true;
-        }
     };
 
     TEST_F (StandaloneHost, RelaunchWithTheScopeOpenKeepsTheEditorsWidth)
@@ -82,7 +65,7 @@ namespace
         ASSERT_EQ (reopened->getWidth(), 1350);
 
         // The scope opens, the window manager places it and answers the host's window.
-        ASSERT_TRUE (settleUntil ([&] { return window->isShowing() && reopened->scopeWindow != nullptr
+        ASSERT_TRUE (k36test::settleUntil ([&] { return window->isShowing() && reopened->scopeWindow != nullptr
                                                && reopened->scopeWindow->isVisible()
                                                && ! reopened->scopeWindow->isBeingPlaced(); }));
         k36test::settle (300);
