@@ -56,19 +56,24 @@ namespace
         void pointerTo (juce::Point<int> screenPosition)
         {
             juce::Desktop::setMousePosition (screenPosition);
-            ASSERT_TRUE (k36test::settleUntil ([&] { return juce::Desktop::getMousePosition() == screenPosition; }));
+            k36test::settleUntil ([&] { return juce::Desktop::getMousePosition() == screenPosition; }, 2000);
         }
 
         static juce::ModifierKeys ctrlAlt() { return juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier); }
 
-        // The real pointer on the bass knob, uncovered: the editor sees it there.
+        // The real pointer on the bass knob, uncovered: the editor sees it there. The pointer
+        // is the display's, shared with tests running beside this one, so it is put back
+        // until the editor has seen it.
         void expectTheKnobHoveredAndAuditioned()
         {
-            pointerTo (editor->bassKnob.getScreenBounds().getCentre());
-            mods = ctrlAlt();
-            tick();
-            ASSERT_EQ (editor->statusText, editor->hoverTexts[&editor->bassKnob]);
-            ASSERT_EQ (processor.auditionMask.load(), 1);
+            const auto seen = k36test::settleUntil ([this]
+            {
+                pointerTo (editor->bassKnob.getScreenBounds().getCentre());
+                mods = ctrlAlt();
+                tick();
+                return editor->statusText == editor->hoverTexts[&editor->bassKnob] && processor.auditionMask.load() == 1;
+            });
+            ASSERT_TRUE (seen);
 
             mods = {};
             tick();
