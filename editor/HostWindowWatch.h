@@ -13,8 +13,9 @@ public:
     explicit HostWindowWatch (juce::Component& ownerToWatch) : owner (ownerToWatch) {}
     ~HostWindowWatch() override;
 
-    // True once the window holding the component has been mapped (brought to front), or
-    // after a while in that window without being told (it was on the screen already).
+    // True a moment after the window holding the component was mapped (brought to front),
+    // which leaves the window manager time for the host's own resizing; or after a while in
+    // that window without being told (it was on the screen already).
     // Also true off any desktop window: there is no host window to wait for.
     bool isReady (juce::uint32 nowMs);
 
