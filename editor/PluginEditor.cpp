@@ -252,9 +252,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     updateModifiedDot();
     lastCircuitParams = processor.getCircuitParameters();
 
-    // A scope saved open is opened by the first tick, not here: a desktop window made while
-    // the host is still building its own window (before it is on the screen) makes the
-    // window manager answer the host's window with its first, smaller size.
+    // A scope saved open is opened by a tick once the host's window is on the screen, not
+    // here: a desktop window made while the host is still building and showing its own makes
+    // the window manager answer the host's window with its first, smaller size.
 }
 
 PluginEditor::~PluginEditor()

@@ -3,6 +3,7 @@
 #include "editor/ABStrip.h"
 #include "editor/ButtonLAF.h"
 #include "editor/HamburgerButton.h"
+#include "editor/HostWindowWatch.h"
 #include "editor/InlineMenu.h"
 #include "editor/InputOverloadLamp.h"
 #include "editor/IsolButton.h"
@@ -183,6 +184,8 @@ public:
     void refreshScopeCurvesIfChanged();
     // Visible and in front of the editor's window: pinned, or raised after it.
     bool isScopeInFront() const;
+    // A scope saved open waits for the host's window to be on the screen.
+    HostWindowWatch hostWindowWatch { *this };
     ScopeView::Meters readMeters() const;
 
     //==============================================================================

@@ -163,7 +163,7 @@ void PluginEditor::tick()
     {
         const auto open = readScopeUiState().open;
 
-        if (open && (scopeWindow == nullptr || ! scopeWindow->isVisible()))
+        if (open && (scopeWindow == nullptr || ! scopeWindow->isVisible()) && hostWindowWatch.isReady (now()))
         {
             openScopeWindow();
         }

@@ -61,8 +61,7 @@ namespace
         editor->openScopeWindow();
 
         // The user moves it once the window manager has placed it.
-        for (int i = 0; i < 40 && editor->scopeWindow->isBeingPlaced(); ++i)
-            k36test::settle (50);
+        ASSERT_TRUE (k36test::settleUntil ([this] { return ! editor->scopeWindow->isBeingPlaced(); }));
 
         editor->scopeWindow->setBounds (200, 150, 700, 400);
         editor.reset();
@@ -165,8 +164,7 @@ namespace
         pressScope();
         editor->scopeWindow->setPinned (false);
         editor->scopeWindow->view.pinButton.setToggleState (false, juce::dontSendNotification);
-        for (int i = 0; i < 40 && editor->scopeWindow->isBeingPlaced(); ++i)
-            k36test::settle (50);
+        ASSERT_TRUE (k36test::settleUntil ([this] { return ! editor->scopeWindow->isBeingPlaced(); }));
         k36test::settle (100);
 
         // The user works in the editor's window: the scope is behind it (the window
@@ -215,7 +213,9 @@ namespace
         host.setResizable (true, false);
         host.centreWithSize (host.getWidth(), host.getHeight());
         host.setVisible (true);
-        k36test::settle (600);
+        ASSERT_TRUE (k36test::settleUntil ([&] { return reopened->scopeWindow != nullptr && reopened->scopeWindow->isVisible()
+                                                        && ! reopened->scopeWindow->isBeingPlaced(); }));
+        k36test::settle (300);   // the window manager's late answers to the host's window
 
         EXPECT_EQ (reopened->getWidth(), 1350);
         ASSERT_NE (reopened->scopeWindow, nullptr);

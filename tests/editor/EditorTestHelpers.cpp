@@ -46,6 +46,21 @@ namespace k36test
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    bool settleUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto endsAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if ((juce::int32) (juce::Time::getMillisecondCounter() - endsAt) >= 0)
+                return false;
+
+            settle (25);
+        }
+
+        return true;
+    }
+
     juce::Image paintToImage (juce::Component& component)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true,

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ namespace k36test
 
     // Runs the message loop for a while, so that the window manager's answers arrive.
     void settle (int milliseconds = 300);
+
+    // Runs the message loop until the condition holds; false when it still fails after the time given.
+    bool settleUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
 
     // Paints a component and its children at its current size into a new ARGB image (scale 1).
     juce::Image paintToImage (juce::Component& component);

@@ -3,12 +3,28 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
+#include <cstdio>
+
 namespace k36test
 {
+    // Without an application object the framework leaves Xlib's own error handler in place,
+    // which ends the process on any error. Under a window manager shared with other test
+    // processes a window can vanish between a query and its use (a frame being replaced),
+    // so errors are reported and the test goes on, as a host's handler would let it.
+    static int reportXError (Display* display, XErrorEvent* event)
+    {
+        char text[128] = {};
+        XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+        std::fprintf (stderr, "X error ignored: %s (request %d)\n", text, (int) event->request_code);
+        return 0;
+    }
+
     bool windowManagerIsRunning()
     {
         static const bool running = []
         {
+            XSetErrorHandler (reportXError);
+
             auto* display = XOpenDisplay (nullptr);
             if (display == nullptr)
                 return false;

@@ -115,8 +115,7 @@ namespace
         void settlePlacement()
         {
             k36test::settle (100);
-            for (int i = 0; i < 40 && editor->scopeWindow != nullptr && scope().isBeingPlaced(); ++i)
-                k36test::settle (50);
+            k36test::settleUntil ([this] { return editor->scopeWindow == nullptr || ! scope().isBeingPlaced(); });
         }
 
         void openWithTheButton()
