@@ -13,7 +13,8 @@ function(k36_use_patched_vst3_wrapper)
     set(module_source "${client}/juce_audio_plugin_client_VST3.cpp")
 
     # The copy's relative includes ("../utility/...") are found through Debian's VST3
-    # folder; its own folder has no such neighbour.
+    # folder (an include folder of the wrapper target below); the copy's own folder
+    # has no such neighbour.
     set(work "${CMAKE_BINARY_DIR}/juce-vst3-wrapper")
     set(staging "${work}/staging")
     set(patched "${work}/VST3/juce_VST3_Wrapper.cpp")
@@ -55,5 +56,5 @@ function(k36_use_patched_vst3_wrapper)
     list(REMOVE_AT sources ${at})
     list(INSERT sources ${at} "${patched}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${sources}")
-    set_property(SOURCE "${patched}" DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY INCLUDE_DIRECTORIES "${client}/VST3")
+    target_include_directories(juce_audio_plugin_client_VST3 INTERFACE "${client}/VST3")
 endfunction()
