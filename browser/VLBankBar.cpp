@@ -1,5 +1,5 @@
 #include "browser/VLBankBar.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "processor/PluginProcessor.h"
 
 VLBankBar::VLBankBar (PluginProcessor* p, VLBankBrowser* b)

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/MainMenu.h"
-#include "midi/MidiMapCommands.h"
-#include "processor/ParamIDs.h"
+#include "midi/ui/MidiMapCommands.h"
+#include "core/ParamIDs.h"
 
 void PluginEditor::wireMidiLearn()
 {

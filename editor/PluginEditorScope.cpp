@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
-#include "editor/CircuitEra.h"
+#include "core/CircuitEra.h"
 #include "editor/EditorTexts.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 // The scope window never sees the processor: the editor hands its view five
 // sources and keeps the window's state in the "scopeUI" child of the state tree.

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 #include "editor/EditorTexts.h"
-#include "editor/UiPalette.h"
-#include "processor/GlobalSettings.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "core/GlobalSettings.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/AmpResponseTables.h"
 #include "processor/CircuitEra.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "engine/SpeakerLoad.h"
 
 #include <cmath>

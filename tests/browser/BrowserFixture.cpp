@@ -6,8 +6,8 @@
 #include "presets/PresetFile.h"
 #include "presets/SearchFolding.h"
 #include "presets/PresetTags.h"
-#include "processor/ParamIDs.h"
-#include "processor/PresetData.h"
+#include "core/ParamIDs.h"
+#include "core/PresetData.h"
 
 namespace k36test
 {

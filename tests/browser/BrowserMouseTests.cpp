@@ -10,7 +10,7 @@
 
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace
 {

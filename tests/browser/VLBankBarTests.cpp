@@ -1,5 +1,5 @@
 #include "browser/VLBankBar.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/PresetFile.h"
 #include "processor/PluginProcessor.h"
 #include "tests/browser/BankOpsTestHelpers.h"

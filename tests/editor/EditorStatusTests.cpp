@@ -7,8 +7,8 @@
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
 #include "presets/PresetBank.h"
-#include "processor/GlobalSettings.h"
-#include "processor/ParamIDs.h"
+#include "core/GlobalSettings.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 
 #include <cstdlib>

@@ -3,9 +3,9 @@
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MappedProcessor.h"
 
-#include "editor/UiPalette.h"
-#include "midi/MidiMapManagePanel.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "midi/ui/MidiMapManagePanel.h"
+#include "core/ParamIDs.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CircuitEra.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/processor/ProcessorRig.h"
 
