@@ -2,8 +2,8 @@
 #include "editor/widgets/UiPalette.h"
 #include "processor/PluginProcessor.h"
 
-VLBankBar::VLBankBar (PluginProcessor* p, VLBankBrowser* b)
-    : processor (p), browser (b)
+VLBankBar::VLBankBar (PluginProcessor* p)
+    : processor (p)
 {
     startTimer (checkIntervalMs);
 }

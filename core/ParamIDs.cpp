@@ -15,7 +15,5 @@ const juce::String ParamIDs::amp      { "vl_k36_amp_b" };
 
 namespace ProductStrings
 {
-    const juce::String productName { "K36 Orlecant" };
-    const juce::String vendorName  { "Tervoss" };
     const juce::String uiWidthKey  { "uiWidth" };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProductNames.h"
+
 #include <juce_core/juce_core.h>
 
 // The twelve host parameter identifiers. They are stored in saved states,
@@ -20,10 +22,8 @@ struct ParamIDs
     static const juce::String amp;
 };
 
-// Process-wide strings shared by the settings paths, the state and the About window.
+// The settings key of the window width, beside the names in platform/ProductNames.h.
 namespace ProductStrings
 {
-    extern const juce::String productName;   // "K36 Orlecant"
-    extern const juce::String vendorName;    // "Tervoss"
     extern const juce::String uiWidthKey;    // "uiWidth"
 }

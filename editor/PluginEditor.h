@@ -1,9 +1,12 @@
 #pragma once
 
+#include "browser/VLBankBar.h"
+#include "browser/VLBankBrowser.h"
+#include "editor/HostWindowWatch.h"
+#include "editor/VersionWindowGui.h"
 #include "editor/widgets/ABStrip.h"
 #include "editor/widgets/ButtonLAF.h"
 #include "editor/widgets/HamburgerButton.h"
-#include "editor/HostWindowWatch.h"
 #include "editor/widgets/InlineMenu.h"
 #include "editor/widgets/InputOverloadLamp.h"
 #include "editor/widgets/IsolButton.h"
@@ -15,12 +18,8 @@
 #include "editor/widgets/ScaledArtwork.h"
 #include "editor/widgets/ScopeButton.h"
 #include "editor/widgets/SliderLAF.h"
-#include "editor/VersionWindowGui.h"
 #include "engine/CircuitParameters.h"
 #include "engine/K36Engine.h"
-#include "browser/VLBankBar.h"
-#include "browser/VLBankBrowser.h"
-#include "editor/widgets/OverlaySnapshot.h"
 #include "midi/ui/MidiLearnWiring.h"
 #include "midi/ui/MidiMapManagePanel.h"
 #include "processor/PluginProcessor.h"
@@ -277,7 +276,7 @@ public:
     MToggleButton powerSwitch;
 
     std::unique_ptr<VLBankBrowser> bankBrowser;   // hidden at first
-    std::unique_ptr<VLBankBar> bankBar;           // the preset bar; goes before the browser it points at
+    std::unique_ptr<VLBankBar> bankBar;           // the preset bar; goes before the browser its callbacks reach
 
     std::map<juce::String, float> abSnapshot;
     bool modified = false;   // mirrored into the preset bar's dot

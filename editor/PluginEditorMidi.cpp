@@ -65,7 +65,7 @@ void PluginEditor::showMidiMapPanel()
 
     if (midiMapPanel == nullptr)
     {
-        midiMapPanel = std::make_unique<k36p::MidiMapManagePanel> (processor);
+        midiMapPanel = std::make_unique<k36p::MidiMapManagePanel> (processor.midiMap, processor.apvts);
         midiMapPanel->onLoad = [this] { showLoadMidiMapChooser(); };
         midiMapPanel->onSave = [this] { showSaveMidiMapChooser(); };
         midiMapPanel->onClose = [this] { closeMidiMapPanel(); };

@@ -1,7 +1,6 @@
 #include "midi/ui/MidiMapManagePanel.h"
 
 #include "editor/widgets/UiPalette.h"
-#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 
@@ -120,8 +119,8 @@ namespace k36p
     }
 
     //==============================================================================
-    MidiMapManagePanel::MidiMapManagePanel (PluginProcessor& processor)
-        : map (processor.midiMap), state (processor.apvts)
+    MidiMapManagePanel::MidiMapManagePanel (MidiMap& m, juce::AudioProcessorValueTreeState& s)
+        : map (m), state (s)
     {
         const auto& palette = UiPalette::get();
 

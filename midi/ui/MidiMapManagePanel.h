@@ -3,12 +3,11 @@
 #include "editor/widgets/PaletteLAF.h"
 #include "midi/MidiMap.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
-
-class PluginProcessor;
 
 namespace k36p
 {
@@ -77,7 +76,8 @@ namespace k36p
         };
 
         //==============================================================================
-        explicit MidiMapManagePanel (PluginProcessor& processor);
+        // The parameter state gives each mapped parameter its display name.
+        MidiMapManagePanel (MidiMap&, juce::AudioProcessorValueTreeState&);
         ~MidiMapManagePanel() override;
 
         // Set by the editor: the "Load...", "Save..." and "Close" buttons.

@@ -1,6 +1,7 @@
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/BankTestHelpers.h"
 
+#include "editor/PluginEditor.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
@@ -76,6 +77,14 @@ namespace k36test
 
         browser->setSize (VLBankBrowser::designWidth, 368);
         browser->setVisible (true);
+    }
+
+    std::unique_ptr<PluginEditor> BrowserFixture::editorAroundBrowser()
+    {
+        auto editor = std::make_unique<PluginEditor> (processor);
+        editor->addAndMakeVisible (*browser);
+        browser->onPopupMenu = editor->bankBrowser->onPopupMenu;
+        return editor;
     }
 
     void BrowserFixture::search (const juce::String& text)

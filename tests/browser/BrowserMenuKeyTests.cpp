@@ -23,8 +23,7 @@ namespace
         void showWithMenu()
         {
             showAtDesignSize();
-            editor = std::make_unique<PluginEditor> (processor);
-            editor->addAndMakeVisible (*browser);
+            editor = editorAroundBrowser();
         }
 
         ~BrowserMenus() override

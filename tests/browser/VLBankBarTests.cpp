@@ -41,7 +41,7 @@ namespace
 
         TestBank bank;
         PluginProcessor processor;
-        VLBankBar bar { &processor, nullptr };
+        VLBankBar bar { &processor };
 
         std::vector<int> steps;
         int toggles = 0, wentBack = 0;

@@ -65,7 +65,7 @@ namespace
         }
 
         k36test::MappedProcessor p;
-        Panel panel { p.processor };
+        Panel panel { p.processor.midiMap, p.processor.apvts };
     };
 
     bool anyPixelCloseTo (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
