@@ -15,23 +15,53 @@ namespace
     }
 }
 
+namespace
+{
+    // Reads the decimal number at the start of the text; end is where it stops
+    // (the text's start when there is no number).
+    double readDecimal (const char* text, const char*& end)
+    {
+        // The C library's reader in the "C" locale, so a host's decimal comma
+        // changes nothing; out-of-range numbers become infinity or zero as there.
+        static const locale_t cLocale = ::newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
+
+        const auto* p = skipWhitespace (text);
+        const auto* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+        end = text;
+
+        // Only decimal numbers: "0x10" reads as its leading 0.
+        if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        {
+            end = digits + 1;
+            return 0.0;
+        }
+
+        char* stop = nullptr;
+        const auto value = cLocale == (locale_t) nullptr ? std::strtod (p, &stop) : ::strtod_l (p, &stop, cLocale);
+
+        if (stop != p)
+            end = stop;
+
+        return value;
+    }
+}
+
 double readLeadingDouble (const juce::String& text)
 {
-    // The C library's reader in the "C" locale, so a host's decimal comma
-    // changes nothing; out-of-range numbers become infinity or zero as there.
-    static const locale_t cLocale = ::newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
+    const char* end = nullptr;
+    return readDecimal (text.toRawUTF8(), end);
+}
 
-    const auto* p = skipWhitespace (text.toRawUTF8());
-    const auto* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+double readWholeDouble (const juce::String& text)
+{
+    const auto* start = text.toRawUTF8();
+    const char* end = nullptr;
+    const auto value = readDecimal (start, end);
 
-    // Only decimal numbers: "0x10" reads as its leading 0.
-    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-        return 0.0;
+    if (end == start || *skipWhitespace (end) != 0)
+        return std::numeric_limits<double>::quiet_NaN();
 
-    if (cLocale == (locale_t) nullptr)
-        return std::strtod (p, nullptr);
-
-    return ::strtod_l (p, nullptr, cLocale);
+    return value;
 }
 
 int readLeadingInt (const juce::String& text)

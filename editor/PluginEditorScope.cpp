@@ -12,6 +12,33 @@ namespace ScopeState
     static const juce::Identifier open { "open" }, x { "x" }, y { "y" }, w { "w" }, h { "h" },
                                   pin { "pin" }, zoom { "zoom" }, ghost { "ghost" }, meterIn { "meterIn" };
     constexpr int defaultX = 120, defaultY = 120, defaultW = 640, defaultH = 360;
+
+    // A saved place off every display comes back where a fresh window opens. The size and
+    // place are then fitted into the display the window opens on, so a state from a larger
+    // screen (or a damaged one) never opens a window that covers or runs off the screen.
+    static juce::Rectangle<int> fitToDisplay (juce::Rectangle<int> saved)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        auto topLeft = saved.getPosition();
+
+        if (! displays.getTotalBounds (true).contains (topLeft))
+            topLeft = { defaultX, defaultY };
+
+        const auto* display = displays.getDisplayForPoint (topLeft);
+        const auto area = display != nullptr ? display->userArea
+                                             : juce::Rectangle<int> (ScopeWindow::maxWidth, ScopeWindow::maxHeight);
+
+        const auto fit = [] (int value, int minimum, int maximum, int room)
+        {
+            return juce::jlimit (minimum, juce::jmax (minimum, juce::jmin (maximum, room)), value);
+        };
+
+        const auto width = fit (saved.getWidth(), ScopeWindow::minWidth, ScopeWindow::maxWidth, area.getWidth());
+        const auto height = fit (saved.getHeight(), ScopeWindow::minHeight, ScopeWindow::maxHeight, area.getHeight());
+        const auto left = juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - width), topLeft.x);
+        const auto top = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), topLeft.y);
+        return { left, top, width, height };
+    }
 }
 
 juce::ValueTree PluginEditor::getScopeUiState()
@@ -141,13 +168,7 @@ void PluginEditor::openScopeWindow()
     }
 
     // The saved place is applied at every showing, so a closed window reopens where it was.
-    auto bounds = readScopeUiState().bounds;
-
-    // A position on a display that is gone comes back where a fresh window opens.
-    if (! juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (bounds.getPosition()))
-        bounds.setPosition (ScopeState::defaultX, ScopeState::defaultY);
-
-    scopeWindow->showAt (bounds);
+    scopeWindow->showAt (ScopeState::fitToDisplay (readScopeUiState().bounds));
     bringScopeToFrontAsync();
     scopeWindow->view.refreshCurves();
     scopeButton.setToggleState (true, juce::dontSendNotification);
