@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
-#include "editor/CircuitEra.h"
-#include "editor/EditorTexts.h"
-#include "processor/ParamIDs.h"
+#include "core/CircuitEra.h"
+#include "core/ParamIDs.h"
+#include "engine/SpeakerLoad.h"
 
 // The scope window never sees the processor: the editor hands its view five
 // sources and keeps the window's state in the "scopeUI" child of the state tree.
@@ -115,8 +115,7 @@ void PluginEditor::openScopeWindow()
         view.circuitSource = [this] { return processor.getCircuitParameters(); };
         view.loadSource = [this]
         {
-            const auto step = (int) std::lround (plainValue (ParamIDs::load));
-            return step >= 1 && step <= 5 ? EditorTexts::loadOhms[step] : 0.0;
+            return k36e::SpeakerLoad::ohmsForLoadStep ((int) std::lround (plainValue (ParamIDs::load)));
         };
         view.eraSource = [this] { return eraForCircuit (processor.getCircuitIndex()); };
         view.metersSource = [this] { return readMeters(); };
@@ -218,9 +217,7 @@ void PluginEditor::refreshScopeCurvesIfChanged()
     const auto circuit = processor.getCircuitIndex();
     const auto& last = lastCircuitParams;
 
-    const auto same = p.bass == last.bass && p.treble == last.treble && p.shelfOpen == last.shelfOpen
-                   && p.shelfOhms == last.shelfOhms && p.sourceOhms == last.sourceOhms
-                   && load == lastScopeLoad && circuit == lastScopeCircuit;
+    const auto same = k36::sameCircuitSettings (p, last) && load == lastScopeLoad && circuit == lastScopeCircuit;
     if (same)
         return;
 

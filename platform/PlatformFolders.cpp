@@ -1,6 +1,6 @@
 #include "platform/PlatformFolders.h"
+#include "platform/ProductNames.h"
 #include "platform/UserDirs.h"
-#include "processor/ParamIDs.h"
 
 namespace platform
 {

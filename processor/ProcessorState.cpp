@@ -2,8 +2,8 @@
 #include "presets/ParamIdAliases.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetNaming.h"
-#include "presets/PresetNumbers.h"
-#include "presets/StrictXmlReader.h"
+#include "core/PresetNumbers.h"
+#include "core/StrictXmlReader.h"
 
 #include <array>
 #include <cmath>

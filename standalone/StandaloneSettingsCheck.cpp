@@ -2,7 +2,7 @@
 
 #include "platform/FileRenames.h"
 #include "platform/RegularFileReads.h"
-#include "presets/StrictXmlReader.h"
+#include "core/StrictXmlReader.h"
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
 
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <limits>
 

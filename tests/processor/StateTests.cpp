@@ -2,7 +2,7 @@
 
 #include "platform/FileTimes.h"
 #include "presets/PresetBank.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/processor/PresetTestHelpers.h"
