@@ -605,7 +605,7 @@ namespace
         amp.theveninVoltage = source.openVoltage;
         amp.theveninResistance = source.resistance;
         const double a = amp.processSample (y * 5.45339411);
-        load.driveVoltage (a);
+        load.driveVoltage (source, a);
         return -a * 0.05773502692 * ampOutputScale;
     }
 
