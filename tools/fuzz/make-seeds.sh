@@ -45,6 +45,8 @@ trap 'rm -rf "$tmp"' EXIT
 printf 'JUCEPrivateData\0\x01\x01Bypass\0\x01\x01\x03\x00' > "$tmp/bypass"
 printf 'JUCEPrivateData\0\x01\x01Bypass\0\x01\x06\x07\x04\x00\xc2\xeb\x0b' > "$tmp/array200M"
 printf 'JUCEPrivateData\0\x00\x04\x00\xc2\xeb\x0b' > "$tmp/children200M"
+# An int property whose four bytes a walk that skips by the stated size would take as the child count.
+printf 'JUCEPrivateData\0\x01\x01Bypass\0\x01\x01\x01\x00\x00\x00\x00\x04\x00\xc2\xeb\x0b' > "$tmp/intHidesCount"
 : > "$tmp/deep"
 for i in $(seq 1 700); do printf 'a\0\x00\x01\x01' >> "$tmp/deep"; done
 printf 'a\0\x00\x00' >> "$tmp/deep"
@@ -57,6 +59,7 @@ cp "$out/state/full" "$out/vst3state/plain"
 { cat "$out/state/full"; trailer "$tmp/array200M"; } > "$out/vst3state/array-200M"
 { cat "$out/state/full"; trailer "$tmp/children200M"; } > "$out/vst3state/children-200M"
 { cat "$out/state/full"; trailer "$tmp/deep"; } > "$out/vst3state/deep"
+{ cat "$out/state/full"; trailer "$tmp/intHidesCount"; } > "$out/vst3state/int-hides-count"
 
 # The bank harness cuts its input at a backslash followed by another character.
 { cat "$out/preset/full"; printf '\\ '; cat "$out/preset/short"; printf '\\ '; cat "$out/preset/full"; } > "$out/bank/three"
