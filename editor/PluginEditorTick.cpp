@@ -70,6 +70,9 @@ void PluginEditor::tick()
     if (processor.midiMap.takeSaveFailureReport())
         showMessage (k36p::MidiMap::saveFailedMessage, messageHoldMs);
 
+    if (const auto setAside = SettingsFile::takeSetAsideReport(); setAside.isNotEmpty())
+        showMessage (setAside, messageHoldMs);
+
     if (const auto generation = (juce::uint32) processor.stateGeneration.load(); generation != lastStateGeneration)
     {
         lastStateGeneration = generation;

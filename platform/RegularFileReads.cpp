@@ -34,13 +34,13 @@ namespace platform
             return false;
 
         struct stat before {};
-        if (::lstat (path.toRawUTF8(), &before) != 0 || ! isSmallRegularFile (before, maxBytes))
+        if (::stat (path.toRawUTF8(), &before) != 0 || ! isSmallRegularFile (before, maxBytes))
             return false;
 
         // Non-blocking, so that something swapped in after the check (a FIFO
-        // with no writer) cannot stall the open; the descriptor is checked
-        // again to be the very file that was looked at.
-        const ScopedDescriptor in (::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // with no writer, or a link to one) cannot stall the open; the
+        // descriptor is checked again to be the very file that was looked at.
+        const ScopedDescriptor in (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
 
         if (in.fd < 0 || ::fstat (in.fd, &opened) != 0 || ! isSmallRegularFile (opened, maxBytes)

@@ -7,6 +7,7 @@
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
 #include "presets/PresetBank.h"
+#include "platform/PlatformFolders.h"
 #include "processor/GlobalSettings.h"
 #include "processor/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
@@ -85,6 +86,33 @@ namespace
         EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 0);
         editor->toggleTooltips();
         EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 1);
+    }
+
+    // A settings file that cannot be read is kept aside when the switch is
+    // saved, and the line says so once.
+    TEST_F (EditorStatus, AnUnreadableSettingsFileIsSetAsideAndSaidOnce)
+    {
+        const auto settingsFile = platform::globalSettingsFile();
+        const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile.replaceWithData ("\xff", 1));
+
+        editor->toggleTooltips();
+        tick();
+        EXPECT_EQ (editor->statusText, "SETTINGS - the settings file could not be read. It is kept as \""
+                                           + aside.getFileName() + "\" beside it, and a new one was started.");
+        EXPECT_EQ (aside.getSize(), 1);
+        EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 0);
+
+        hover (editor->bassKnob);
+        tick (PluginEditor::messageHoldMs + 100);
+        ASSERT_FALSE (editor->statusText.startsWith ("SETTINGS"));
+        editor->toggleTooltips();
+        tick();
+        EXPECT_FALSE (editor->statusText.startsWith ("SETTINGS")) << "said once";
+
+        settingsFile.deleteFile();
+        aside.deleteFile();
     }
 
     TEST_F (EditorStatus, StatusStripClickTogglesOnceWithin60Ms)
