@@ -9,7 +9,7 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetNaming.h"
 #include "presets/SearchFolding.h"
-#include "processor/GlobalSettings.h"
+#include "core/GlobalSettings.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
-#include "presets/StringHash.h"
+#include "core/StringHash.h"
 #include "platform/PlatformFolders.h"
-#include "processor/GlobalSettings.h"
+#include "core/GlobalSettings.h"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
 #include "presets/PresetBank.h"
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
-#include "presets/StringHash.h"
+#include "core/StringHash.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -6,7 +6,7 @@
 #include "tests/browser/BankTestHelpers.h"
 #include "tests/browser/NameTakenBeforeRename.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/DefaultPreset.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFile.h"

@@ -11,7 +11,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/processor/GuardedRun.h"
