@@ -247,6 +247,23 @@ TEST_F (LinkedFiles, ALinkToAnythingButARegularFileIsNeitherReadNorReplaced)
     }
 }
 
+// A startup Default that is a link leading nowhere for now stays the user's
+// link: no new Default replaces it, and there is nothing to complain about.
+TEST_F (LinkedFiles, ADanglingOrLoopingDefaultIsLeftAloneAtStartUp)
+{
+    const auto defaultFile = getDefaultPresetFile();
+
+    for (const auto& target : { elsewhere.get().getChildFile ("gone").getFullPathName(), defaultFile.getFullPathName() })
+    {
+        link (defaultFile, target);
+
+        PluginProcessor p;
+        EXPECT_EQ (linkTarget (defaultFile), target);
+        EXPECT_TRUE (p.startupErrorText.isEmpty()) << p.startupErrorText;
+        EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), 0.0f);
+    }
+}
+
 TEST_F (LinkedFiles, AWriteRefusalNamesALinkThatLeadsNowhere)
 {
     const auto preset = getPresetBankRoot().getChildFile ("Lost.K36Preset");

@@ -161,6 +161,7 @@ TEST_F (SettingsFiles, AnUnreadableFileIsSetAsideBeforeAFreshOneIsWritten)
     ASSERT_TRUE (saveFavourites ({ "E.K36Preset" }));
     EXPECT_EQ (asideFile ("-2").getSize(), 1);
     EXPECT_TRUE (asideFile ("").isSymbolicLink());
+    EXPECT_TRUE (SettingsFile::takeSetAsideReport().contains (asideFile ("-2").getFileName()));
     elsewhere.deleteRecursively();
 }
 
