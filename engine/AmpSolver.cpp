@@ -193,7 +193,7 @@ namespace k36e
         e.screenCurrentA = valveA.screen();
         e.screenCurrentB = valveB.screen();
 
-        const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
+        const auto core = TransformerCore::magnetisingCurrent (*fieldTable, play, e.flux);
 
         double loadCurrent, loadSlope;
 
@@ -441,7 +441,7 @@ namespace k36e
         e.screenCurrentA = valves.first.screen();
         e.screenCurrentB = valves.second.screen();
 
-        const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
+        const auto core = TransformerCore::magnetisingCurrent (*fieldTable, play, e.flux);
         const auto loadCurrent = theveninResistance > 0.0
                                    ? (x * inverseTurnsRatio - theveninVoltage) * 1000.0 * inverseTurnsRatio / theveninResistance
                                    : x * fixedPrimaryLoadMilliampsPerVolt;
@@ -510,6 +510,7 @@ namespace k36e
         // Secant steps inside the bracket until the balance meets its tolerance;
         // a secant step that does not halve the residual is followed by a
         // bisection, so the bracket keeps closing where the curve bends hard.
+        // The sample's last evaluation is left for linearising the solution.
         auto bisectNext = false;
 
         while (! (std::abs (r1) < residualTolerance) && hi - lo >= 1e-12 && evaluationCount < maxEvaluationsPerSample - 1)

@@ -24,12 +24,12 @@ namespace k36test
         }
 
         AmpPath (const AmpPath& other)
-            : step (other.step), load (other.load), amp (std::make_unique<k36e::AmpModel> (*other.amp)) {}
+            : step (other.step), load (other.load), view (other.view), amp (std::make_unique<k36e::AmpModel> (*other.amp)) {}
 
         /** Gives the amplifier the loudspeaker's view for the coming sample. */
         void viewLoad() noexcept
         {
-            const auto view = load.theveninView();
+            view = load.theveninView();
             amp->theveninVoltage = view.openVoltage;
             amp->theveninResistance = view.resistance;
         }
@@ -37,7 +37,7 @@ namespace k36test
         /** The path's output for a secondary voltage the amplifier produced. */
         double finish (double secondary) noexcept
         {
-            load.driveVoltage (secondary);
+            load.driveVoltage (view, secondary);
             return -secondary * k36e::AmpModel::outputGain * k36e::AmpModel::outputScaleForLoadStep (step);
         }
 
@@ -49,6 +49,7 @@ namespace k36test
 
         int step;
         k36e::SpeakerLoad load;
+        k36e::SpeakerLoad::Thevenin view;
         std::unique_ptr<k36e::AmpModel> amp = std::make_unique<k36e::AmpModel>();
     };
 }
