@@ -96,6 +96,11 @@ public:
     // Presets, rescue snapshot and loaded-preset record (ProcessorPresets.cpp,
     // ProcessorRescue.cpp). Message thread only.
 
+    // The role a preset takes: the Channel Mode parameter on a two-channel
+    // bus, else STEREO. The mode in force lags the parameter by a fade and
+    // only moves while audio runs, so captures never read it.
+    int getRoleChannelMode() const noexcept;
+
     // The current sound; withoutRole leaves Channel Mode and isolate out.
     PresetData capturePreset (const juce::String& name, const juce::String& note, bool withoutRole) const;
     // The sound the A/B slots and the rescue snapshot keep: role kept, no In/Out.
@@ -278,6 +283,7 @@ private:
 
     int currentLoadStep() const noexcept;
     int requestedChannelMode (int numChannels) const noexcept;
+    static int channelModeForValue (float plainValue) noexcept;
     double rateOrDefault() const noexcept;
 
     void applyLoadStepToLoads (int step) noexcept;
