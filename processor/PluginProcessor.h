@@ -147,19 +147,17 @@ public:
     {
         PluginProcessor* owner = nullptr;
         const float* input = nullptr;
-        float* output = nullptr;     // may equal input
+        float* output = nullptr;     // holds the dry signal one latency late on entry
         int channel = 0;
         int channelCount = 0;
         int samples = 0;
         bool amp = false;
         double inOutTarget = 1.0;
         double inOutStart = 1.0;
-        int ringPosition = 0;
 
         double result = 0.0;         // sum of squares of the trimmed input
         double inOutEnd = 1.0;
         double headroomPeak = 0.0;
-        int ringPositionEnd = 0;
     };
 
     // Runs one channel through the input trim, the tone engine, the load or
@@ -298,7 +296,8 @@ private:
                        double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
     double ampPath (ChannelDsp&, k36e::SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
-    // What a block the busy worker made us skip sounds like: the delayed dry input.
+    // What a block the busy worker made us skip sounds like: each channel's
+    // own dry input at the latency.
     void playDryWhileWorkerBusy (juce::AudioBuffer<float>&) noexcept;
     void ensureBlockCapacity (int numSamples);
 
