@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/EditorTexts.h"
 
+#include "browser/BrowserText.h"
 #include "editor/MainMenu.h"
 #include "editor/MakerSite.h"
 #include "editor/UserGuides.h"
@@ -98,7 +99,7 @@ void PluginEditor::handleMainMenuResult (int itemId)
             const auto root = getPresetBankRoot();
 
             if (root.getFullPathName().isNotEmpty() && root.isDirectory() && ! platform::openWithShell (root))
-                showMessage (EditorTexts::noFileManager (root), messageHoldMs);
+                showMessage (browserText::noFileManager (root), messageHoldMs);
 
             break;
         }

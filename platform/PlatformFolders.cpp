@@ -1,5 +1,5 @@
 #include "platform/PlatformFolders.h"
-#include "processor/ParamIDs.h"
+#include "platform/ProductNames.h"
 
 namespace platform
 {

@@ -10,7 +10,7 @@
 
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace
 {
@@ -214,8 +214,7 @@ namespace
         const auto upper = addPreset ("Lead", "capital");
         addPreset ("Pad");
         showAtDesignSize();
-        auto editor = std::make_unique<PluginEditor> (processor);
-        editor->addAndMakeVisible (*browser);
+        auto editor = editorAroundBrowser();
 
         const auto rowOf = [this] (const juce::File& f) { return access().rows().indexOf (f.getFullPathName()); };
         ASSERT_GE (rowOf (lower), 0);
