@@ -48,7 +48,7 @@ namespace
 
         juce::String loadedPath() const { return processor.getLoadedPresetPath(); }
 
-        k36test::DisplayPointer pointer;
+        k36test::DisplayPointer displayPointer;
         std::unique_ptr<k36test::OnDesktop> desktop;
         std::unique_ptr<k36test::PeerMouse> mouse;
         std::vector<juce::String> loads;
@@ -134,8 +134,8 @@ namespace
         ASSERT_NE (rowAtDragStart, list.getComponentAt (onRow (first.getFullPathName())));
         const auto dragStartOnScreen = list.localPointToGlobal (dragStart);
         if (juce::Desktop::getMousePosition() == dragStartOnScreen)
-            pointer.moveTo (dragStartOnScreen + juce::Point<int> (1, 0));   // a pointer that does not move sends no move
-        ASSERT_TRUE (pointer.moveTo (dragStartOnScreen));
+            displayPointer.moveTo (dragStartOnScreen + juce::Point<int> (1, 0));   // a pointer that does not move sends no move
+        ASSERT_TRUE (displayPointer.moveTo (dragStartOnScreen));
         ASSERT_TRUE (k36test::settleUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == rowAtDragStart; }));
 
         mouse->pause();
