@@ -85,32 +85,46 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
         return;
     }
 
-    WetJob job;
-    job.owner = this;
-    job.channelCount = numChannels;
-    job.samples = numSamples;
-    job.amp = ampRequested;
-    job.inOutTarget = inOutTarget;
-
     double inOutEnd = inOutPosition;
     int ringEnd = dryRings.getPosition();
 
-    for (int c = 0; c < numChannels; ++c)
+    // Neighbouring channels render in pairs; a lone last channel on its own.
+    for (int c = 0, count = 0; c < numChannels; c += count)
     {
-        job.channel = c;
-        job.input = dryCopy.getReadPointer (c);
-        job.output = buffer.getWritePointer (c);
-        job.inOutStart = inOutPosition;
-        job.ringPosition = dryRings.getPosition();
+        count = renderChannelsInPairs ? juce::jmin (2, numChannels - c) : 1;
+        WetJob jobs[2];
 
-        postTrimSum += renderWetJob (job);
+        for (int k = 0; k < count; ++k)
+        {
+            auto& job = jobs[k];
+            job.owner = this;
+            job.channelCount = numChannels;
+            job.samples = numSamples;
+            job.amp = ampRequested;
+            job.inOutTarget = inOutTarget;
+            job.channel = c + k;
+            job.input = dryCopy.getReadPointer (c + k);
+            job.output = buffer.getWritePointer (c + k);
+            job.inOutStart = inOutPosition;
+            job.ringPosition = dryRings.getPosition();
+        }
 
-        // Wider buses share the two lamps; the louder channel wins.
-        auto& peak = peaks[c % 2];
-        peak = juce::jmax (peak, job.headroomPeak);
+        if (count == 2)
+            renderWetJobPair (jobs[0], jobs[1]);
+        else
+            renderWetJob (jobs[0]);
 
-        inOutEnd = job.inOutEnd;
-        ringEnd = job.ringPositionEnd;
+        for (int k = 0; k < count; ++k)
+        {
+            postTrimSum += jobs[k].result;
+
+            // Wider buses share the two lamps; the louder channel wins.
+            auto& peak = peaks[(c + k) % 2];
+            peak = juce::jmax (peak, jobs[k].headroomPeak);
+
+            inOutEnd = jobs[k].inOutEnd;
+            ringEnd = jobs[k].ringPositionEnd;
+        }
     }
 
     inOutPosition = inOutEnd;
