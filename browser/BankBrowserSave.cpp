@@ -185,7 +185,7 @@ void VLBankBrowser::openSavePanel (bool saveAs)
     panel.descriptionLabel.setVisible (true);
     panel.descriptionEditor.setVisible (true);
 
-    const auto mode = processor.effectiveChannelMode.load();
+    const auto mode = processor.getRoleChannelMode();
 
     if (isRoleMode (mode))
     {
@@ -250,7 +250,7 @@ void VLBankBrowser::openSavePanel (bool saveAs)
 void VLBankBrowser::previewSaveName()
 {
     const auto base = juce::File (processor.getLoadedPresetPath()).getFileNameWithoutExtension();
-    const auto mode = processor.effectiveChannelMode.load();
+    const auto mode = processor.getRoleChannelMode();
     const auto applyRole = isRoleMode (mode) && savePanel.modeToggle.getToggleState();
     savePanel.nameEditor.setText (applyRoleToName (base, applyRole, mode), false);
 }

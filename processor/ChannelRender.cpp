@@ -136,8 +136,7 @@ double PluginProcessor::ampPath (ChannelDsp& ch, k36e::SpeakerLoad& load, int st
 
     // The circuit inverts; the minus puts the polarity back.
     const double wet = -(outputGains[(size_t) i] * out * modeGains[(size_t) i]);
-    const double delayedDry = (double) dryRings.exchange (job.channel, progress.ring, progress.dry[i]);
-    progress.ring = dryRings.advance (progress.ring);
+    const double delayedDry = (double) job.output[i];
 
     progress.inOut += juce::jlimit (-inOutStep, inOutStep, job.inOutTarget - progress.inOut);
     job.output[i] = (float) ((1.0 - progress.inOut) * delayedDry + progress.inOut * wet);
@@ -147,7 +146,6 @@ void PluginProcessor::finishWetJob (WetJob& job, const WetJobProgress& progress)
 {
     auto& engine = channels[(size_t) job.channel].engine;
     job.inOutEnd = progress.inOut;
-    job.ringPositionEnd = progress.ring;
     job.headroomPeak = (double) engine.headroomPeak;
     engine.headroomPeak = 0.0f;
     job.result = progress.sum;
@@ -155,7 +153,7 @@ void PluginProcessor::finishWetJob (WetJob& job, const WetJobProgress& progress)
 
 double PluginProcessor::renderWetJob (WetJob& job) noexcept
 {
-    WetJobProgress progress { 0.0, job.inOutStart, job.ringPosition, dryCopy.getReadPointer (job.channel) };
+    WetJobProgress progress { 0.0, job.inOutStart };
 
     for (int i = 0; i < job.samples; ++i)
     {
@@ -172,8 +170,8 @@ void PluginProcessor::renderWetJobPair (WetJob& first, WetJob& second) noexcept
 {
     jassert (first.samples == second.samples && first.channel != second.channel);
 
-    WetJobProgress a { 0.0, first.inOutStart, first.ringPosition, dryCopy.getReadPointer (first.channel) };
-    WetJobProgress b { 0.0, second.inOutStart, second.ringPosition, dryCopy.getReadPointer (second.channel) };
+    WetJobProgress a { 0.0, first.inOutStart };
+    WetJobProgress b { 0.0, second.inOutStart };
 
     for (int i = 0; i < first.samples; ++i)
     {

@@ -96,6 +96,11 @@ public:
     // Presets, rescue snapshot and loaded-preset record (ProcessorPresets.cpp,
     // ProcessorRescue.cpp). Message thread only.
 
+    // The role a preset takes: the Channel Mode parameter on a two-channel
+    // bus, else STEREO. The mode in force lags the parameter by a fade and
+    // only moves while audio runs, so captures never read it.
+    int getRoleChannelMode() const noexcept;
+
     // The current sound; withoutRole leaves Channel Mode and isolate out.
     PresetData capturePreset (const juce::String& name, const juce::String& note, bool withoutRole) const;
     // The sound the A/B slots and the rescue snapshot keep: role kept, no In/Out.
@@ -142,19 +147,17 @@ public:
     {
         PluginProcessor* owner = nullptr;
         const float* input = nullptr;
-        float* output = nullptr;     // may equal input
+        float* output = nullptr;     // holds the dry signal one latency late on entry
         int channel = 0;
         int channelCount = 0;
         int samples = 0;
         bool amp = false;
         double inOutTarget = 1.0;
         double inOutStart = 1.0;
-        int ringPosition = 0;
 
         double result = 0.0;         // sum of squares of the trimmed input
         double inOutEnd = 1.0;
         double headroomPeak = 0.0;
-        int ringPositionEnd = 0;
     };
 
     // Runs one channel through the input trim, the tone engine, the load or
@@ -288,6 +291,7 @@ private:
 
     int currentLoadStep() const noexcept;
     int requestedChannelMode (int numChannels) const noexcept;
+    static int channelModeForValue (float plainValue) noexcept;
     double rateOrDefault() const noexcept;
 
     void applyLoadStepToLoads (int step) noexcept;
@@ -305,17 +309,16 @@ private:
     // Where a render job stands inside its block.
     struct WetJobProgress
     {
-        double sum;          // of the squared trimmed input
+        double sum;      // of the squared trimmed input
         double inOut;
-        int ring;
-        const float* dry;    // the channel's dry copy
     };
 
     void renderAfterEngine (WetJob&, WetJobProgress&, int sample, double engineOutput) noexcept;
     void finishWetJob (WetJob&, const WetJobProgress&) noexcept;
     void startShelfFadeIfDue (ChannelDsp&) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
-    // What a block the busy worker made us skip sounds like: the delayed dry input.
+    // What a block the busy worker made us skip sounds like: each channel's
+    // own dry input at the latency.
     void playDryWhileWorkerBusy (juce::AudioBuffer<float>&) noexcept;
     void ensureBlockCapacity (int numSamples);
 

@@ -10,7 +10,7 @@ cd "$root"
 
 # Layers, lowest first. A nested layer is listed before its parent folder so
 # that the longest prefix names a file's layer.
-layers=(engine platform resources core presets midi/ui midi scope editor/widgets processor browser editor)
+layers=(engine platform resources core presets midi/ui midi scope editor/widgets processor browser editor standalone)
 
 declare -A allowed=(
     [engine]=""
@@ -25,6 +25,7 @@ declare -A allowed=(
     [processor]="core engine platform presets midi"
     [browser]="core platform presets processor editor/widgets"
     [editor]="engine platform resources core presets midi midi/ui scope editor/widgets processor browser"
+    [standalone]="core platform"
 )
 
 # The processor's createEditor builds the editor; nothing else reaches up to it.

@@ -25,8 +25,8 @@ namespace
         // A shown browser with that preset loaded, on an instance running in that channel mode.
         void loadAndShow (const juce::File& preset, int mode = 0)
         {
-            processor.effectiveChannelMode = mode;
             k36test::loadFromBank (processor, preset);
+            setChannelMode (mode);
             showAtDesignSize();
         }
 

@@ -3,6 +3,7 @@
 
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "tests/editor/EditorTestHelpers.h"
+#include "tests/browser/PeerMouse.h"
 #include "browser/BrowserText.h"
 #include "editor/EditorTexts.h"
 #include "editor/MainMenu.h"
@@ -218,6 +219,65 @@ namespace
             EXPECT_FALSE (editor->messageHolds()) << c.what;
             tick (0x7FFFF000u);
             EXPECT_FALSE (editor->messageHolds()) << c.what;
+        }
+    }
+}
+
+namespace
+{
+    // The framework's own enter events: real moves through the editor window's peer reach
+    // the editor, which listens to its controls, between two ticks.
+    struct EditorMouseEnter : k36test::EditorWithTooltipsFixture
+    {
+        std::unique_ptr<k36test::OnDesktop> onDesktop;
+        std::unique_ptr<k36test::PeerMouse> peerMouse;
+
+        void SetUp() override
+        {
+            if (! k36test::windowManagerIsRunning())
+                GTEST_SKIP() << "mouse events need the editor on the desktop: needs a window manager";
+
+            EditorWithTooltipsFixture::SetUp();
+            onDesktop = std::make_unique<k36test::OnDesktop> (*editor);
+            peerMouse = std::make_unique<k36test::PeerMouse> (*editor);
+            ASSERT_TRUE (k36test::settleUntil ([this] { return editor->isShowing() && peerMouse->isReady(); }));
+        }
+
+        void TearDown() override
+        {
+            peerMouse.reset();
+            onDesktop.reset();
+            EditorWithTooltipsFixture::TearDown();
+        }
+    };
+
+    TEST_F (EditorMouseEnter, EnteringAKnobShowsItsHelpOnlyWithTooltipsOnAndNoMessageHolding)
+    {
+        // A place on the bare panel, to enter the knob from.
+        const juce::Point<int> panel (8, editor->getHeight() / 2);
+        ASSERT_EQ (editor->getComponentAt (panel), editor.get());
+
+        struct Case { const char* what; int tooltips; bool messageHolds; juce::String expected; };
+        const Case cases[] {
+            { "tooltips on",                1, false, editor->hoverTexts[&editor->bassKnob] },
+            { "tooltips off",               0, false, {} },
+            { "tooltips on, message holds", 1, true,  "PRESET - saved." },
+        };
+
+        for (const auto& c : cases)
+        {
+            tooltipsEnabled.store (c.tooltips);
+            peerMouse->moveTo (*editor, panel);
+            editor->setStatusText ({});
+
+            if (c.messageHolds)
+                editor->showMessage ("PRESET - saved.", PluginEditor::messageHoldMs);
+
+            peerMouse->moveTo (editor->bassKnob, editor->bassKnob.getLocalBounds().getCentre());
+            ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &editor->bassKnob) << c.what;
+            EXPECT_EQ (editor->statusText, c.expected) << c.what;
+
+            tick (PluginEditor::messageHoldMs + 1);
         }
     }
 }

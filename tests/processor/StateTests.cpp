@@ -290,8 +290,11 @@ TEST_F (PluginState, AValueThatIsNoNumberTakesTheDefaultAndIsNotWrittenBack)
 
         for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
         {
-            if (child->getStringAttribute ("id") == ParamIDs::inout || child->getStringAttribute ("id") == ParamIDs::bass)
+            const auto id = child->getStringAttribute ("id");
+            if (id == ParamIDs::inout || id == ParamIDs::bass)
+            {
                 EXPECT_NE (child->getStringAttribute ("value", "(none)"), juce::String (text)) << "\"" << text << "\" written back";
+            }
         }
     }
 }
