@@ -209,6 +209,8 @@ public:
     void showMainMenu();
     void handleMainMenuResult (int itemId);
     void openUserGuide (const juce::File& guide);
+    // The shell opener's answer: shows the message, held, when nothing opened the target.
+    std::function<void (bool opened)> messageUnlessOpened (const juce::String& message);
 
     //==============================================================================
     // About window and overlays (PluginEditorOverlay.cpp).

@@ -3,6 +3,8 @@
 
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "tests/editor/EditorTestHelpers.h"
+#include "tests/common/FakeOpener.h"
+#include "tests/common/MessageLoop.h"
 #include "editor/EditorTexts.h"
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
@@ -10,8 +12,6 @@
 #include "processor/GlobalSettings.h"
 #include "processor/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -306,29 +306,26 @@ namespace
 
 namespace
 {
-    // A system without an opener: what the menu and the browser's Reveal then say.
-    struct EditorWithoutOpener : k36test::EditorFixture
+    // A system without an opener, or with a fake one: what the menu and the browser's Reveal then say.
+    struct EditorShellCommands : k36test::EditorFixture
     {
-        juce::String savedPath;
-        juce::File emptyBin;
+        std::unique_ptr<k36test::FakeOpener> opener;
 
         void SetUp() override
         {
             EditorFixture::SetUp();
-            savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            emptyBin = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("empty-bin");
-            emptyBin.createDirectory();
-            setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1);
+            opener = std::make_unique<k36test::FakeOpener> (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                                                .getChildFile ("fake-opener"));
         }
 
         void TearDown() override
         {
-            setenv ("PATH", savedPath.toRawUTF8(), 1);
+            opener.reset();
             EditorFixture::TearDown();
         }
     };
 
-    TEST_F (EditorWithoutOpener, EachShellCommandSaysWhyNothingOpened)
+    TEST_F (EditorShellCommands, EachShellCommandSaysWhyNothingOpened)
     {
         const auto root = getPresetBankRoot();
         ASSERT_TRUE (root.createDirectory());
@@ -355,5 +352,27 @@ namespace
         // The test home is shared by the suite.
         preset.deleteFile();
         guide.getParentDirectory().deleteRecursively();
+    }
+
+    // An opener that takes its time: the menu returns at once (the host's window is not
+    // held), and the refusal shows in the status line when the opener exits, but not in
+    // an editor that has gone by then.
+    TEST_F (EditorShellCommands, ASlowRefusalArrivesLaterInTheStatusLine)
+    {
+        opener->install (3, 3);
+
+        editor->handleMainMenuResult (MainMenu::quickGuides);
+        editor.reset();
+        openEditor();
+
+        const auto askedAt = juce::Time::getMillisecondCounter();
+        editor->handleMainMenuResult (MainMenu::quickGuides);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - askedAt, 1000u) << "the menu waited for the opener";
+        EXPECT_NE (editor->statusText, EditorTexts::noBrowserForGuides);
+
+        ASSERT_TRUE (k36test::runMessagesUntil ([this] { return editor->statusText == EditorTexts::noBrowserForGuides; }));
+        EXPECT_GE (juce::Time::getMillisecondCounter() - askedAt, 2900u) << "shown before the opener exited";
+        EXPECT_TRUE (editor->messageHolds());
+        EXPECT_EQ (opener->targets().size(), 2);
     }
 }
