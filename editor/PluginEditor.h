@@ -316,7 +316,7 @@ public:
     juce::uint32 lastReadoutMs = 0;
     bool trimLinkActive = false;
     double lastInputValue = 0.0, lastOutputValue = 0.0;
-    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out the rate limit skipped
+    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out skipped by the rate limit or a held message
     juce::uint32 pendingReadoutAt = 0;
 
     int shownAuditionMask = 0;

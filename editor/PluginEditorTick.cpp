@@ -149,7 +149,7 @@ void PluginEditor::tick()
         bypassButton.repaint();
     }
 
-    if (pendingReadout != 0 && t - pendingReadoutAt > 40)
+    if (pendingReadout != 0 && t - pendingReadoutAt > 40 && ! messageHolds())
     {
         const auto code = pendingReadout;
         pendingReadout = 0;
@@ -206,6 +206,10 @@ void PluginEditor::showMessage (const juce::String& text, juce::uint32 holdMs)
     {
         statusHoldUntil = now() + holdMs;
         statusHolding = true;
+
+        // Moves made before the message (the knobs a load or a switch turned) are what it
+        // reports; only moves during the hold are read out after it.
+        pendingReadout = 0;
     }
 
     setStatusText (text);
