@@ -163,7 +163,8 @@ void PluginEditor::tick()
     {
         const auto open = readScopeUiState().open;
 
-        if (open && (scopeWindow == nullptr || ! scopeWindow->isVisible()) && hostWindowWatch.isReady (now()))
+        // Only the first opening makes a new desktop window, so only it waits for the host's.
+        if (open && (scopeWindow == nullptr ? hostWindowWatch.isReady (now()) : ! scopeWindow->isVisible()))
         {
             openScopeWindow();
         }
