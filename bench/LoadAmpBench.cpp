@@ -101,7 +101,7 @@ static void BM_AmpWithLoad (benchmark::State& state)
             amp->theveninVoltage = view.openVoltage;
             amp->theveninResistance = view.resistance;
             const auto v = amp->processSample (x * AmpModel::driveGain);
-            load.driveVoltage (v);
+            load.driveVoltage (view, v);
             sum += -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
 
             evaluations += amp->evaluationCount;

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 #include "bench/ProcessorBenchSupport.h"
 
@@ -100,6 +100,8 @@ static void ProcessorAmpOnLoad25OneCore (benchmark::State& state)
 }
 static void ProcessorMid (benchmark::State& state)            { runProcessor (state, { { "vl_k36_chanmode_s", 1.0f } }, false); }
 static void ProcessorBassAutomation (benchmark::State& state) { runProcessor (state, {}, true); }
+// The 1957 triode circuit, both channels ramping in every block.
+static void ProcessorTriodeBassAutomation (benchmark::State& state) { runProcessor (state, { { "vl_k36_version_s", 1.0f } }, true); }
 
 BENCHMARK (ProcessorStereoLoadOff)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorStereoLoad25)->Unit (benchmark::kMicrosecond);
@@ -108,3 +110,4 @@ BENCHMARK (ProcessorAmpOnLoad25)->UseRealTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorAmpOnLoad25OneCore)->UseRealTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorMid)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorBassAutomation)->Unit (benchmark::kMicrosecond);
+BENCHMARK (ProcessorTriodeBassAutomation)->Unit (benchmark::kMicrosecond);

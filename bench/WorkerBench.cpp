@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 #include "bench/ProcessorBenchSupport.h"
 

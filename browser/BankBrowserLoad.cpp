@@ -5,7 +5,7 @@
 
 #include "presets/PresetFile.h"
 #include "presets/PresetNaming.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 
 namespace

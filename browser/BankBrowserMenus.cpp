@@ -2,8 +2,7 @@
 
 #include "browser/VLBankBrowser.h"
 
-#include "editor/EditorTexts.h"
-#include "editor/PluginEditor.h"
+#include "browser/BrowserText.h"
 #include "platform/Shell.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFileOps.h"
@@ -57,12 +56,10 @@ namespace
 bool VLBankBrowser::popupMenuPage (juce::Component& anchor, juce::Point<int> pointInAnchor,
                                    const std::vector<MenuItem>& page, std::function<void (int)> onResult)
 {
-    auto* editor = findParentComponentOfClass<PluginEditor>();
-
-    if (editor == nullptr)
+    if (onPopupMenu == nullptr)
         return false;
 
-    editor->popupInlineMenu (anchor, pointInAnchor, page, std::move (onResult));
+    onPopupMenu (anchor, pointInAnchor, page, std::move (onResult));
     return true;
 }
 
@@ -161,7 +158,7 @@ void VLBankBrowser::runPresetMenuItem (int id, const juce::String& path, const j
 
 void VLBankBrowser::reveal (const juce::File& item)
 {
-    const auto message = EditorTexts::noFileManager (item.isDirectory() ? item : item.getParentDirectory());
+    const auto message = browserText::noFileManager (item.isDirectory() ? item : item.getParentDirectory());
 
     // The opener may answer after this browser has gone.
     platform::revealInFileManager (item, [safe = juce::Component::SafePointer<VLBankBrowser> (this), message] (bool opened)
@@ -234,7 +231,7 @@ void VLBankBrowser::openTagsForSelection()
         return;
     }
 
-    if (findParentComponentOfClass<PluginEditor>() == nullptr)
+    if (onPopupMenu == nullptr)
         return;
 
     const juce::File preset (rows[row]);

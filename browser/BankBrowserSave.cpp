@@ -3,7 +3,7 @@
 
 #include "browser/VLBankBrowser.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/DefaultPreset.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFileOps.h"

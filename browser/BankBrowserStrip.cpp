@@ -7,7 +7,7 @@
 
 #include "platform/FileTimes.h"
 #include "presets/PresetFile.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "presets/PresetTags.h"
 #include "presets/SearchFolding.h"
 #include "processor/PluginProcessor.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 #include <set>
 

@@ -5,13 +5,13 @@
 
 #include "browser/BrowserText.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetRoles.h"
 #include "presets/SearchFolding.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 namespace
 {

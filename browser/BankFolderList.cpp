@@ -5,7 +5,7 @@
 
 #include "browser/BrowserText.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 

@@ -1,6 +1,6 @@
 #include "browser/VLBankBrowser.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 
 VLBankBrowser::SavePanel::SavePanel()
 {

@@ -1,6 +1,6 @@
 #include "browser/BrowserHelpStrip.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 
 #include <limits>
 

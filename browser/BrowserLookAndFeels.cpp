@@ -1,7 +1,7 @@
 #include "browser/BrowserLookAndFeels.h"
 
-#include "editor/PaletteLAF.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/PaletteLAF.h"
+#include "editor/widgets/UiPalette.h"
 
 BankBrowserLAF::BankBrowserLAF()
 {

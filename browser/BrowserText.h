@@ -2,9 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
-// Separators the browser's texts share.
+// Separators and messages the browser's texts share.
 namespace browserText
 {
+    // When the system has nothing that shows folders.
+    inline juce::String noFileManager (const juce::File& folder)
+    {
+        return "PRESET - this system has nothing to show folders with; look in \"" + folder.getFullPathName() + "\".";
+    }
+
     // Between the tags, the note and a preset's name: "  ·  ".
     inline const juce::String& fieldSeparator()
     {

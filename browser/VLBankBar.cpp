@@ -1,9 +1,9 @@
 #include "browser/VLBankBar.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "processor/PluginProcessor.h"
 
-VLBankBar::VLBankBar (PluginProcessor* p, VLBankBrowser* b)
-    : processor (p), browser (b)
+VLBankBar::VLBankBar (PluginProcessor* p)
+    : processor (p)
 {
     startTimer (checkIntervalMs);
 }

@@ -25,7 +25,7 @@ public:
     using MenuPopup = std::function<void (const std::vector<MenuItem>& page, juce::Point<int> positionInBar,
                                           std::function<void (int result)> onResult)>;
 
-    VLBankBar (PluginProcessor* processor, VLBankBrowser* browser);
+    explicit VLBankBar (PluginProcessor* processor);
     ~VLBankBar() override;
 
     std::function<void (int direction)> onStep;          // -1 left arrow, +1 right arrow
@@ -66,7 +66,6 @@ private:
     void paintArrow (juce::Graphics&, juce::Rectangle<int> area, bool pointsLeft) const;
 
     PluginProcessor* processor;
-    VLBankBrowser* browser;
 
     juce::String presetName { "INIT" };
     bool modified = false;

@@ -1,6 +1,6 @@
 #include "browser/VLBankBrowser.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "processor/PluginProcessor.h"

@@ -128,6 +128,11 @@ public:
     std::function<void (const juce::String& name)> onLoadedName;
     std::function<void (const juce::String& message)> onStatus;   // while hidden; the editor shows it 4000 ms
 
+    // The editor's in-window menu; without it the browser offers no menus.
+    using MenuPopup = std::function<void (juce::Component& anchor, juce::Point<int> pointInAnchor,
+                                          const std::vector<MenuItem>& page, std::function<void (int result)> onResult)>;
+    MenuPopup onPopupMenu;
+
     // Shows or hides the panel; showing re-reads the bank and starts a poll.
     void setShown (bool shouldBeShown);
 

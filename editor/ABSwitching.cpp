@@ -1,6 +1,6 @@
 #include "editor/ABSwitching.h"
 
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 
 namespace ABSwitching

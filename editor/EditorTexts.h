@@ -15,10 +15,6 @@ namespace EditorTexts
     {
         return "MANUALS - this system has nothing to open PDF files with; the guide is \"" + guide.getFullPathName() + "\".";
     }
-    inline juce::String noFileManager (const juce::File& folder)
-    {
-        return "PRESET - this system has nothing to show folders with; look in \"" + folder.getFullPathName() + "\".";
-    }
 
     inline constexpr const char* setDefaultSizeFailed = "SIZE - could not write the Default preset. The default size was NOT changed.";
 
@@ -69,7 +65,6 @@ namespace EditorTexts
         "LOAD 3.5 \xce\xa9 - a character choice, not a polish. The low mids drop away and the top rolls off audibly.",
         "LOAD 7.0 \xce\xa9 - the most vintage. Bass blooms, low mids hollow out, the top goes soft."
     };
-    inline constexpr double loadOhms[] { 0.0, 0.7, 1.5, 2.5, 3.5, 7.0 };
 
     inline constexpr const char* ampPartMode = "AMP - runs on stereo and mono instances; a MID / SIDE / L / R component instance keeps the LOAD colour.";
     inline constexpr const char* ampLive = "AMP - the 1948 valve amplifier drives the speaker live: low end gains dimension, low mids grow richer, the top holds on peaks. Red lamp = overdriven.";

@@ -1,5 +1,5 @@
 #include "editor/KnobTexts.h"
-#include "processor/KnobMaps.h"
+#include "core/KnobMaps.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/InlineMenu.h"
+#include "editor/widgets/InlineMenu.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 #include "editor/EditorTexts.h"
 #include "editor/KnobTexts.h"
-#include "editor/UiPalette.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 #include "resources/ArtLayout.h"
 #include "resources/EmbeddedArt.h"
@@ -137,7 +137,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
 
     bankBrowser = std::make_unique<VLBankBrowser> (processor);
     addChildComponent (*bankBrowser);
-    bankBar = std::make_unique<VLBankBar> (&processor, bankBrowser.get());
+    bankBar = std::make_unique<VLBankBar> (&processor);
     addAndMakeVisible (*bankBar);
 
     if (const auto name = processor.getLoadedPresetName(); name.isNotEmpty())
@@ -155,6 +155,11 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
         popupInlineMenu (*bankBar, position, page, std::move (onResult));
     };
     bankBrowser->onStatus = [this] (const juce::String& text) { showBankStatus (text); };
+    bankBrowser->onPopupMenu = [this] (juce::Component& anchor, juce::Point<int> position,
+                                       const std::vector<VLBankBrowser::MenuItem>& page, std::function<void (int)> onResult)
+    {
+        popupInlineMenu (anchor, position, page, std::move (onResult));
+    };
 
     addAndMakeVisible (abStrip);
     abStrip.setCurrent (processor.abCompare.current);

@@ -1,28 +1,27 @@
 #pragma once
 
-#include "editor/ABStrip.h"
-#include "editor/ButtonLAF.h"
-#include "editor/HamburgerButton.h"
-#include "editor/HostWindowWatch.h"
-#include "editor/InlineMenu.h"
-#include "editor/InputOverloadLamp.h"
-#include "editor/IsolButton.h"
-#include "editor/K36Slider.h"
-#include "editor/MToggleButton.h"
-#include "editor/MidiLearnButton.h"
-#include "editor/ModeButton.h"
-#include "editor/OverlaySnapshot.h"
-#include "editor/ScaledArtwork.h"
-#include "editor/ScopeButton.h"
-#include "editor/SliderLAF.h"
-#include "editor/VersionWindowGui.h"
-#include "engine/CircuitParameters.h"
-#include "engine/K36Engine.h"
 #include "browser/VLBankBar.h"
 #include "browser/VLBankBrowser.h"
-#include "editor/OverlaySnapshot.h"
-#include "midi/MidiLearnWiring.h"
-#include "midi/MidiMapManagePanel.h"
+#include "editor/HostWindowWatch.h"
+#include "editor/VersionWindowGui.h"
+#include "editor/widgets/ABStrip.h"
+#include "editor/widgets/ButtonLAF.h"
+#include "editor/widgets/HamburgerButton.h"
+#include "editor/widgets/InlineMenu.h"
+#include "editor/widgets/InputOverloadLamp.h"
+#include "editor/widgets/IsolButton.h"
+#include "editor/widgets/K36Slider.h"
+#include "editor/widgets/MToggleButton.h"
+#include "editor/widgets/MidiLearnButton.h"
+#include "editor/widgets/ModeButton.h"
+#include "editor/widgets/OverlaySnapshot.h"
+#include "editor/widgets/ScaledArtwork.h"
+#include "editor/widgets/ScopeButton.h"
+#include "editor/widgets/SliderLAF.h"
+#include "engine/CircuitParameters.h"
+#include "engine/K36Engine.h"
+#include "midi/ui/MidiLearnWiring.h"
+#include "midi/ui/MidiMapManagePanel.h"
 #include "processor/PluginProcessor.h"
 #include "scope/ScopeWindow.h"
 
@@ -279,7 +278,7 @@ public:
     MToggleButton powerSwitch;
 
     std::unique_ptr<VLBankBrowser> bankBrowser;   // hidden at first
-    std::unique_ptr<VLBankBar> bankBar;           // the preset bar; goes before the browser it points at
+    std::unique_ptr<VLBankBar> bankBar;           // the preset bar; goes before the browser its callbacks reach
 
     std::map<juce::String, float> abSnapshot;
     bool modified = false;   // mirrored into the preset bar's dot

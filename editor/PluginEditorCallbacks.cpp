@@ -1,5 +1,5 @@
 #include "editor/PluginEditor.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace
 {

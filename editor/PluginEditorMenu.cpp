@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/EditorTexts.h"
 
+#include "browser/BrowserText.h"
 #include "editor/MainMenu.h"
 #include "editor/MakerSite.h"
 #include "editor/UserGuides.h"
@@ -97,7 +98,7 @@ void PluginEditor::handleMainMenuResult (int itemId)
             const auto root = getPresetBankRoot();
 
             if (root.getFullPathName().isNotEmpty() && root.isDirectory())
-                platform::openWithShell (root, messageUnlessOpened (EditorTexts::noFileManager (root)));
+                platform::openWithShell (root, messageUnlessOpened (browserText::noFileManager (root)));
 
             break;
         }

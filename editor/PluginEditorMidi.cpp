@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/MainMenu.h"
-#include "midi/MidiMapCommands.h"
-#include "processor/ParamIDs.h"
+#include "midi/ui/MidiMapCommands.h"
+#include "core/ParamIDs.h"
 
 void PluginEditor::wireMidiLearn()
 {
@@ -65,7 +65,7 @@ void PluginEditor::showMidiMapPanel()
 
     if (midiMapPanel == nullptr)
     {
-        midiMapPanel = std::make_unique<k36p::MidiMapManagePanel> (processor);
+        midiMapPanel = std::make_unique<k36p::MidiMapManagePanel> (processor.midiMap, processor.apvts);
         midiMapPanel->onLoad = [this] { showLoadMidiMapChooser(); };
         midiMapPanel->onSave = [this] { showSaveMidiMapChooser(); };
         midiMapPanel->onClose = [this] { closeMidiMapPanel(); };

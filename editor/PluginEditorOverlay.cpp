@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/OverlaySnapshot.h"
+#include "editor/widgets/OverlaySnapshot.h"
 
 // The About window and the hide-and-blur mechanism it shares with the MIDI
 // mappings panel.

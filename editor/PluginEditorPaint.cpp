@@ -1,5 +1,5 @@
 #include "editor/PluginEditor.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 
 void PluginEditor::paint (juce::Graphics& g)
 {

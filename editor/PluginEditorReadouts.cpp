@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
-#include "editor/CircuitEra.h"
+#include "core/CircuitEra.h"
 #include "editor/KnobTexts.h"
-#include "processor/KnobMaps.h"
+#include "core/KnobMaps.h"
 
 #include <cmath>
 

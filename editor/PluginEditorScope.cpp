@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
-#include "editor/CircuitEra.h"
-#include "editor/EditorTexts.h"
-#include "processor/ParamIDs.h"
+#include "core/CircuitEra.h"
+#include "core/ParamIDs.h"
+#include "engine/SpeakerLoad.h"
 
 // The scope window never sees the processor: the editor hands its view five
 // sources and keeps the window's state in the "scopeUI" child of the state tree.
@@ -12,6 +12,33 @@ namespace ScopeState
     static const juce::Identifier open { "open" }, x { "x" }, y { "y" }, w { "w" }, h { "h" },
                                   pin { "pin" }, zoom { "zoom" }, ghost { "ghost" }, meterIn { "meterIn" };
     constexpr int defaultX = 120, defaultY = 120, defaultW = 640, defaultH = 360;
+
+    // A saved place off every display comes back where a fresh window opens. The size and
+    // place are then fitted into the display the window opens on, so a state from a larger
+    // screen (or a damaged one) never opens a window that covers or runs off the screen.
+    static juce::Rectangle<int> fitToDisplay (juce::Rectangle<int> saved)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        auto topLeft = saved.getPosition();
+
+        if (! displays.getTotalBounds (true).contains (topLeft))
+            topLeft = { defaultX, defaultY };
+
+        const auto* display = displays.getDisplayForPoint (topLeft);
+        const auto area = display != nullptr ? display->userArea
+                                             : juce::Rectangle<int> (ScopeWindow::maxWidth, ScopeWindow::maxHeight);
+
+        const auto fit = [] (int value, int minimum, int maximum, int room)
+        {
+            return juce::jlimit (minimum, juce::jmax (minimum, juce::jmin (maximum, room)), value);
+        };
+
+        const auto width = fit (saved.getWidth(), ScopeWindow::minWidth, ScopeWindow::maxWidth, area.getWidth());
+        const auto height = fit (saved.getHeight(), ScopeWindow::minHeight, ScopeWindow::maxHeight, area.getHeight());
+        const auto left = juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - width), topLeft.x);
+        const auto top = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), topLeft.y);
+        return { left, top, width, height };
+    }
 }
 
 juce::ValueTree PluginEditor::getScopeUiState()
@@ -88,8 +115,7 @@ void PluginEditor::openScopeWindow()
         view.circuitSource = [this] { return processor.getCircuitParameters(); };
         view.loadSource = [this]
         {
-            const auto step = (int) std::lround (plainValue (ParamIDs::load));
-            return step >= 1 && step <= 5 ? EditorTexts::loadOhms[step] : 0.0;
+            return k36e::SpeakerLoad::ohmsForLoadStep ((int) std::lround (plainValue (ParamIDs::load)));
         };
         view.eraSource = [this] { return eraForCircuit (processor.getCircuitIndex()); };
         view.metersSource = [this] { return readMeters(); };
@@ -142,13 +168,7 @@ void PluginEditor::openScopeWindow()
     }
 
     // The saved place is applied at every showing, so a closed window reopens where it was.
-    auto bounds = readScopeUiState().bounds;
-
-    // A position on a display that is gone comes back where a fresh window opens.
-    if (! juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (bounds.getPosition()))
-        bounds.setPosition (ScopeState::defaultX, ScopeState::defaultY);
-
-    scopeWindow->showAt (bounds);
+    scopeWindow->showAt (ScopeState::fitToDisplay (readScopeUiState().bounds));
     bringScopeToFrontAsync();
     scopeWindow->view.refreshCurves();
     scopeButton.setToggleState (true, juce::dontSendNotification);
@@ -197,9 +217,7 @@ void PluginEditor::refreshScopeCurvesIfChanged()
     const auto circuit = processor.getCircuitIndex();
     const auto& last = lastCircuitParams;
 
-    const auto same = p.bass == last.bass && p.treble == last.treble && p.shelfOpen == last.shelfOpen
-                   && p.shelfOhms == last.shelfOhms && p.sourceOhms == last.sourceOhms
-                   && load == lastScopeLoad && circuit == lastScopeCircuit;
+    const auto same = k36::sameCircuitSettings (p, last) && load == lastScopeLoad && circuit == lastScopeCircuit;
     if (same)
         return;
 

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 // The window keeps 909:495, from 909 pixels wide (or less on a small display)
 // up to the artwork's own 1818, and at most nine tenths of the display.

@@ -1,8 +1,9 @@
 #include "editor/PluginEditor.h"
 #include "editor/EditorTexts.h"
-#include "editor/UiPalette.h"
-#include "processor/GlobalSettings.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "core/GlobalSettings.h"
+#include "core/ParamIDs.h"
+#include "engine/SpeakerLoad.h"
 #include "processor/ProcessorSettings.h"
 
 #include <cmath>
@@ -405,7 +406,7 @@ void PluginEditor::updateLoadSelector()
     using namespace EditorTexts;
     const auto step = juce::jlimit (0, 5, roundedIndex (plainValue (ParamIDs::load)));
 
-    loadSelector.setMode (step == 0 ? juce::String ("LOAD") : "LOAD " + juce::String (loadOhms[step], 1), step > 0, true);
+    loadSelector.setMode (step == 0 ? juce::String ("LOAD") : "LOAD " + juce::String (k36e::SpeakerLoad::ohmsForLoadStep (step), 1), step > 0, true);
     hoverTexts[&loadSelector] = get (loadHelp[step]);
 
     if (isMouseOverControl (loadSelector) && statusText != hoverTexts[&loadSelector])

@@ -1,7 +1,7 @@
 #include "editor/UserGuides.h"
 
 #include "platform/PlatformFolders.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace UserGuides
 {

@@ -1,8 +1,8 @@
 #include "editor/VersionWindowGui.h"
 
 #include "editor/MakerSite.h"
-#include "editor/UiPalette.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 #include "resources/EmbeddedArt.h"
 

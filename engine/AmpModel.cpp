@@ -47,7 +47,6 @@ namespace k36e
     {
         period = 1.0 / (rate > 0.0 ? rate : 48000.0);
         frozen = false;
-        TransformerCore::fillFieldTable (fieldTable);
         resetToRest();
     }
 

@@ -28,7 +28,7 @@ namespace k36e
             amp.theveninVoltage = view.openVoltage;
             amp.theveninResistance = view.resistance;
             const auto v = amp.processSample (sample * AmpModel::driveGain);
-            load.driveVoltage (v);
+            load.driveVoltage (view, v);
             out = -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
 
         After 2048 silent samples near rest the model freezes and returns the rest
@@ -60,7 +60,7 @@ namespace k36e
 
         AmpModel() noexcept;
 
-        /** Sets the sample period, fills the core's field table and returns to rest. */
+        /** Sets the sample period and returns to rest. */
         void prepare (double rate) noexcept;
 
         /** The rest state; invalidates the predictor. */
@@ -117,7 +117,7 @@ namespace k36e
         double period = 1.0 / 96000.0;
         double flux = 0.0;
         double play[TransformerCore::playCount] {};
-        double fieldTable[TransformerCore::fieldTableSize] {};
+        const double (*fieldTable)[TransformerCore::fieldTableSize] = &TransformerCore::sharedFieldTable();
         double driverSupply = 0.0;
         double driverScreen = 0.0;
         double inverterScreen = 0.0;

@@ -172,7 +172,7 @@ namespace k36e
         e.screenCurrentA = valveA.screen();
         e.screenCurrentB = valveB.screen();
 
-        const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
+        const auto core = TransformerCore::magnetisingCurrent (*fieldTable, play, e.flux);
 
         double loadCurrent, loadSlope;
 
@@ -407,7 +407,7 @@ namespace k36e
         e.screenCurrentA = valves.first.screen();
         e.screenCurrentB = valves.second.screen();
 
-        const auto core = TransformerCore::magnetisingCurrent (fieldTable, play, e.flux);
+        const auto core = TransformerCore::magnetisingCurrent (*fieldTable, play, e.flux);
         const auto loadCurrent = theveninResistance > 0.0
                                    ? (x * inverseTurnsRatio - theveninVoltage) * 1000.0 * inverseTurnsRatio / theveninResistance
                                    : x * fixedPrimaryLoadMilliampsPerVolt;

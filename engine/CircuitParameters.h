@@ -20,4 +20,13 @@ namespace k36
         double gm = 0.0045;           // pentode transconductance (A/V), frequency response only
         double rp = 3e6;              // pentode plate resistance (ohm), frequency response only
     };
+
+    /** True when the knob settings match; gm and rp are the valve's, not the
+        knobs', so a change of them alone is not a new circuit setting.
+    */
+    inline bool sameCircuitSettings (const CircuitParameters& a, const CircuitParameters& b) noexcept
+    {
+        return a.bass == b.bass && a.treble == b.treble && a.shelfOpen == b.shelfOpen
+            && a.shelfOhms == b.shelfOhms && a.sourceOhms == b.sourceOhms;
+    }
 }

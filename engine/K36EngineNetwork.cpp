@@ -132,10 +132,6 @@ namespace k36e
         {
             capConductance[i] = i < capacitorCount ? 2.0 * internalRate * capacitors[i].farads : 0.0;
 
-            const auto rowOrZero = [] (std::uint32_t node) { return node == 0 ? systemSize : rowOf (node); };
-            capRowA[i] = i < capacitorCount ? rowOrZero (capacitors[i].nodeA) : systemSize;
-            capRowB[i] = i < capacitorCount ? rowOrZero (capacitors[i].nodeB) : systemSize;
-
             if (i < capacitorCount)
                 stamp (matrix, capacitors[i].nodeA, capacitors[i].nodeB, capConductance[i]);
         }
@@ -169,25 +165,56 @@ namespace k36e
 
         const auto& inv = inverse[half];
 
+        // Node voltages per unit of each right-hand-side entry that can be non-zero:
+        // the valve current (out of the plate, into the cathode), the input source,
+        // and each capacitor's history current (into nodeA, out of nodeB).
+        double valveColumn[systemSize], sourceColumn[systemSize], capColumn[maxCapacitors][systemSize];
+
         for (int k = 0; k < systemSize; ++k)
         {
-            valveColumn[half][k] = inv[k][cathode] - inv[k][plate];
-            sourceColumn[half][k] = inv[k][sourceRow];
+            valveColumn[k] = inv[k][cathode] - inv[k][plate];
+            sourceColumn[k] = inv[k][sourceRow];
         }
 
-        // The right-hand side only ever holds the input and the capacitors' history
-        // currents, so each capacitor's pair of inverse columns is combined once here.
         for (int c = 0; c < maxCapacitors; ++c)
         {
             const auto a = c < capacitorCount ? rowOf (capacitors[c].nodeA) : -1;
             const auto b = c < capacitorCount ? rowOf (capacitors[c].nodeB) : -1;
 
             for (int k = 0; k < systemSize; ++k)
-                capColumn[half][c][k] = (a >= 0 ? inv[k][a] : 0.0) - (b >= 0 ? inv[k][b] : 0.0);
+                capColumn[c][k] = (a >= 0 ? inv[k][a] : 0.0) - (b >= 0 ? inv[k][b] : 0.0);
         }
 
-        vgkPerAmp[half] = valveColumn[half][grid] - valveColumn[half][cathode];
-        vpkPerAmp[half] = valveColumn[half][plate] - valveColumn[half][cathode];
+        // Each sample row is one node's voltage minus another's (-1: none).
+        int plus[sampleRows], minus[sampleRows];
+
+        for (int c = 0; c < maxCapacitors; ++c)
+        {
+            plus[c] = c < capacitorCount ? rowOf (capacitors[c].nodeA) : -1;
+            minus[c] = c < capacitorCount ? rowOf (capacitors[c].nodeB) : -1;
+        }
+
+        plus[vgkRow] = grid;                     minus[vgkRow] = cathode;
+        plus[vpkRow] = plate;                    minus[vpkRow] = cathode;
+        plus[plateRow] = plate;                  minus[plateRow] = -1;
+        plus[outputRow] = rowOf (outputNode);    minus[outputRow] = -1;
+
+        const auto combine = [&plus, &minus] (const double (&column)[systemSize], int r)
+        {
+            return (plus[r] >= 0 ? column[plus[r]] : 0.0) - (minus[r] >= 0 ? column[minus[r]] : 0.0);
+        };
+
+        for (int r = 0; r < sampleRows; ++r)
+        {
+            valveRows[half][r] = combine (valveColumn, r);
+            sourceRows[half][r] = combine (sourceColumn, r);
+
+            for (int c = 0; c < maxCapacitors; ++c)
+                capRows[half][c][r] = combine (capColumn[c], r);
+        }
+
+        vgkPerAmp[half] = valveRows[half][vgkRow];
+        vpkPerAmp[half] = valveRows[half][vpkRow];
 
         activeMatrix = half;
     }
@@ -195,7 +222,7 @@ namespace k36e
     bool K36Engine::invertMatrix (const double (&input)[systemSize][systemSize],
                                   double (&output)[systemSize][systemSize]) noexcept
     {
-        static_assert (systemSize == kernels::size && maxCapacitors == kernels::columns);
+        static_assert (systemSize == kernels::size && maxCapacitors == kernels::columns && sampleRows == kernels::rows);
         return kernels::invert (input, output, pivotLimit);
     }
 }

@@ -1,7 +1,7 @@
 #include "engine/K36Engine.h"
 
 #include "engine/NetworkProduct.h"
-#include "engine/ValveModels.h"
+#include "engine/TriodeLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,23 +165,19 @@ namespace k36e
         // sum in memory.
         const auto half = activeMatrix;
         double ieq[maxCapacitors];
-        double voltage[systemSize];
+        double row[sampleRows];
 
         for (int c = 0; c < maxCapacitors; ++c)
             ieq[c] = capConductance[c] * capVoltage[c] + capCurrent[c];
 
         // Unused capacitor slots hold zero columns and zero state, so the product runs
         // over all of them at a fixed length.
-        kernels::networkProduct (sourceColumn[half], capColumn[half], ieq, v, voltage);
+        kernels::networkProduct (sourceRows[half], capRows[half], ieq, v, row);
 
         // The valve: a current i between plate and cathode that must agree with the
         // voltages it causes. Newton's method, kept inside a shrinking bracket.
-        constexpr int grid = rowOf (gridNode);
-        constexpr int plate = rowOf (plateNode);
-        constexpr int cathode = rowOf (cathodeNode);
-
-        const auto vgk0 = voltage[grid] - voltage[cathode];
-        const auto vpk0 = voltage[plate] - voltage[cathode];
+        const auto vgk0 = row[vgkRow];
+        const auto vpk0 = row[vpkRow];
         const auto dVgk = vgkPerAmp[half];
         const auto dVpk = vpkPerAmp[half];
 
@@ -214,7 +210,7 @@ namespace k36e
                 LawPoint p;
                 p.vgk = vgk0 + current * dVgk;
                 p.vpk = vpk0 + current * dVpk;
-                const auto t = triodeModel (restVgk + p.vgk, restVpk + p.vpk, dVgk, dVpk, p.curvature);
+                const auto t = triode::law<true> (restVgk + p.vgk, restVpk + p.vpk, dVgk, dVpk, p.curvature);
                 p.dIdVgk = t.dIdVgk;
                 p.dIdVpk = t.dIdVpk;
                 p.slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
@@ -268,19 +264,17 @@ namespace k36e
 
         valveCurrent = i;
 
-        for (int k = 0; k < systemSize; ++k)
-            nodeVoltage[k] = voltage[k] + i * valveColumn[half][k];
-
         // Capacitor companions take this sample's voltages.
-        // Ground and unused slots read the entry past the system, which stays 0.
+        const auto& valveRow = valveRows[half];
+
         for (int k = 0; k < maxCapacitors; ++k)
         {
-            const auto u = nodeVoltage[capRowA[k]] - nodeVoltage[capRowB[k]];
+            const auto u = row[k] + i * valveRow[k];
             capCurrent[k] = capConductance[k] * u - ieq[k];
             capVoltage[k] = u;
         }
 
-        const auto y = nodeVoltage[rowOf (outputNode)];
+        const auto y = row[outputRow] + i * valveRow[outputRow];
 
         if (! std::isfinite (y))
         {
@@ -291,7 +285,8 @@ namespace k36e
             return 0.0;
         }
 
-        const auto h = static_cast<float> (std::abs (nodeVoltage[plate])) / static_cast<float> (plateSwing);
+        const auto plate = row[plateRow] + i * valveRow[plateRow];
+        const auto h = static_cast<float> (std::abs (plate)) / static_cast<float> (plateSwing);
 
         if (h > headroomPeak)
             headroomPeak = std::min (h, 1.0f);

@@ -50,6 +50,16 @@ namespace k36e
         static constexpr std::uint32_t outputNode = 15;
         static constexpr int sourceRow = 15;
 
+        // A sample needs only these combinations of node voltages, so the solver
+        // forms just them: each capacitor's voltage (nodeA minus nodeB; unused
+        // slots 0), the valve's grid and plate against its cathode, the plate
+        // (headroom) and the output.
+        static constexpr int sampleRows = maxCapacitors + 4;
+        static constexpr int vgkRow = maxCapacitors;
+        static constexpr int vpkRow = maxCapacitors + 1;
+        static constexpr int plateRow = maxCapacitors + 2;
+        static constexpr int outputRow = maxCapacitors + 3;
+
         /** The row and column of a node in the nodal system; -1 for ground. */
         static constexpr int rowOf (std::uint32_t node) noexcept { return static_cast<int> (node) - 1; }
 
@@ -109,20 +119,17 @@ namespace k36e
         Capacitor capacitors[maxCapacitors] {};
         int capacitorCount = 0;
         double inverse[2][systemSize][systemSize] {};
-        double valveColumn[2][systemSize] {};                  // node voltages per ampere of valve current
-        double sourceColumn[2][systemSize] {};                 // ... per volt of input
-        double capColumn[2][maxCapacitors][systemSize] {};     // ... per ampere of each capacitor's history current
+        double sourceRows[2][sampleRows] {};                   // sample rows per volt of input
+        double capRows[2][maxCapacitors][sampleRows] {};       // ... per ampere of each capacitor's history current
+        double valveRows[2][sampleRows] {};                    // ... per ampere of valve current
         double vgkPerAmp[2] {};
         double vpkPerAmp[2] {};
         int activeMatrix = 0;
         double capConductance[maxCapacitors] {};
-        int capRowA[maxCapacitors] {};      // each capacitor's rows in nodeVoltage; systemSize for ground or unused
-        int capRowB[maxCapacitors] {};
 
         // Solver state.
         double capVoltage[maxCapacitors] {};
         double capCurrent[maxCapacitors] {};
-        double nodeVoltage[systemSize + 1] {};                 // the last entry stays 0: ground for capRowA/B
         double valveCurrent = 0.0;
 
         // Where the valve law was last evaluated (signal voltages, deviation current,

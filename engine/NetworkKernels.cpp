@@ -109,13 +109,13 @@ namespace k36e::kernels
         }
     }
 
-    void networkVoltagesPortable (const double* s, const double (*cols)[size], const double* ieq, double v, double* out) noexcept
+    void networkVoltagesPortable (const double* s, const double (*cols)[rows], const double* ieq, double v, double* out) noexcept
     {
         networkProduct (s, cols, ieq, v, out);
     }
 
     __attribute__ ((target ("avx2")))
-    void networkVoltagesAvx2 (const double* s, const double (*cols)[size], const double* ieq, double v, double* out) noexcept
+    void networkVoltagesAvx2 (const double* s, const double (*cols)[rows], const double* ieq, double v, double* out) noexcept
     {
         networkProduct (s, cols, ieq, v, out);
     }

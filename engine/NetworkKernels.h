@@ -4,11 +4,12 @@ namespace k36e::kernels
 {
     constexpr int size = 16;       // nodal system: nodes 1..15 and the input source current
     constexpr int columns = 8;     // one per capacitor slot
+    constexpr int rows = 12;       // the combinations of node voltages a sample needs
 
-    /** out = source x v + sum over c of capColumns[c] x ieq[c], summed in that order
-        for every row.
+    /** out = source x v + sum over c of capColumns[c] x ieq[c] for every one of the
+        rows, the column terms summed pairwise.
     */
-    using NetworkVoltages = void (*) (const double* source, const double (*capColumns)[size],
+    using NetworkVoltages = void (*) (const double* source, const double (*capColumns)[rows],
                                       const double* ieq, double v, double* out) noexcept;
 
     /** Gauss-Jordan inversion with partial pivoting (first largest row on ties).
@@ -18,8 +19,8 @@ namespace k36e::kernels
 
     // Each operation built twice: for the baseline instruction set and for AVX2. Both
     // give the same bits (no contraction into multiply-adds, same order of every sum).
-    void networkVoltagesPortable (const double*, const double (*)[size], const double*, double, double*) noexcept;
-    void networkVoltagesAvx2 (const double*, const double (*)[size], const double*, double, double*) noexcept;
+    void networkVoltagesPortable (const double*, const double (*)[rows], const double*, double, double*) noexcept;
+    void networkVoltagesAvx2 (const double*, const double (*)[rows], const double*, double, double*) noexcept;
     bool invertPortable (const double (&)[size][size], double (&)[size][size], double) noexcept;
     bool invertAvx2 (const double (&)[size][size], double (&)[size][size], double) noexcept;
 

@@ -26,28 +26,27 @@ namespace k36e::kernels
     }
 
     /** The network product of networkVoltages, inlined into the caller's build:
-        out = source x v + sum over c of capColumns[c] x ieq[c], in that order.
+        out = source x v + the sum over c of capColumns[c] x ieq[c], the column
+        terms added pairwise. The history currents all arrive at once from the
+        last sample, so a tree of sums waits for three additions instead of eight.
     */
-    [[gnu::always_inline]] inline void networkProduct (const double* source, const double (*capColumns)[size],
+    [[gnu::always_inline]] inline void networkProduct (const double* source, const double (*capColumns)[rows],
                                                        const double* ieq, double v, double* out) noexcept
     {
         constexpr int lanes = 4;
-        constexpr int blocks = size / lanes;
-        NetworkVec4 acc[blocks];
+        constexpr int blocks = rows / lanes;
+        static_assert (rows % lanes == 0 && columns == 8);
 
         for (int b = 0; b < blocks; ++b)
-            acc[b] = loadVec4 (source + lanes * b) * NetworkVec4 { v, v, v, v };
-
-        for (int c = 0; c < columns; ++c)
         {
-            const auto w = ieq[c];
+            NetworkVec4 term[columns];
 
-            for (int b = 0; b < blocks; ++b)
-                acc[b] = acc[b] + loadVec4 (capColumns[c] + lanes * b) * NetworkVec4 { w, w, w, w };
+            for (int c = 0; c < columns; ++c)
+                term[c] = loadVec4 (capColumns[c] + lanes * b) * NetworkVec4 { ieq[c], ieq[c], ieq[c], ieq[c] };
+
+            const auto history = ((term[0] + term[1]) + (term[2] + term[3])) + ((term[4] + term[5]) + (term[6] + term[7]));
+            storeVec4 (out + lanes * b, loadVec4 (source + lanes * b) * NetworkVec4 { v, v, v, v } + history);
         }
-
-        for (int b = 0; b < blocks; ++b)
-            storeVec4 (out + lanes * b, acc[b]);
     }
 }
 

@@ -300,35 +300,26 @@ namespace k36e
 
     SpeakerLoad::Thevenin SpeakerLoad::theveninView() const noexcept
     {
-        double rhs[nodeCount] {}, inductorJ[inductorCount], capacitorJ[capacitorCount];
-        historySources (rhs, inductorJ, capacitorJ);
-
         Thevenin view;
+        historySources (view.rhs, view.inductorJ, view.capacitorJ);
 
         for (int c = 0; c < nodeCount; ++c)
-            view.openVoltage += inverseOpen[0][c] * rhs[c];
+            view.openVoltage += inverseOpen[0][c] * view.rhs[c];
 
         view.resistance = inverseOpen[0][0];
         return view;
     }
 
-    void SpeakerLoad::driveVoltage (double v) noexcept
+    void SpeakerLoad::driveVoltage (const Thevenin& view, double v) noexcept
     {
-        double rhs[nodeCount] {}, inductorJ[inductorCount], capacitorJ[capacitorCount];
-        historySources (rhs, inductorJ, capacitorJ);
+        double rhs[nodeCount];
+        std::copy (std::begin (view.rhs), std::end (view.rhs), rhs);
 
         if (inverseOpen[0][0] > 1e-12)
-        {
-            auto openVoltage = 0.0;
-
-            for (int c = 0; c < nodeCount; ++c)
-                openVoltage += inverseOpen[0][c] * rhs[c];
-
-            rhs[0] += (v - openVoltage) / inverseOpen[0][0];
-        }
+            rhs[0] += (v - view.openVoltage) / inverseOpen[0][0];
 
         double voltages[nodeCount];
-        solveAndUpdate (inverseOpen, rhs, inductorJ, capacitorJ, voltages);
+        solveAndUpdate (inverseOpen, rhs, view.inductorJ, view.capacitorJ, voltages);
 
         if (! std::isfinite (voltages[0]))
             clearSignalState();

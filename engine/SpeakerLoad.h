@@ -16,7 +16,7 @@ namespace k36e
         over 15 ms, rebuilds once there, and fades back in.
 
         The same network can instead be held at its terminal by the valve power
-        amplifier (theveninView, then driveVoltage).
+        amplifier (theveninView, then driveVoltage with that view).
 
         The processor writes sampleRate and fadeStep before rebuild and reset,
         and loadStep, on and pending when the Load parameter changes.
@@ -28,11 +28,17 @@ namespace k36e
         static constexpr int capacitorCount = 7;
         static constexpr int loadStepCount = 6;
 
-        /** The terminal as a driving amplifier sees it for the coming sample. */
+        /** The terminal as a driving amplifier sees it for the coming sample, with the
+            history sources it was formed from, so that driving the terminal need not
+            form them again.
+        */
         struct Thevenin
         {
             double openVoltage = 0.0;
             double resistance = 0.0;
+            double rhs[nodeCount] {};
+            double inductorJ[inductorCount] {};
+            double capacitorJ[capacitorCount] {};
         };
 
         SpeakerLoad() noexcept;
@@ -71,8 +77,10 @@ namespace k36e
         /** The terminal's open-circuit voltage and source resistance for the coming sample. */
         Thevenin theveninView() const noexcept;
 
-        /** The AMP path: advances the network one sample with its terminal held at v. */
-        void driveVoltage (double v) noexcept;
+        /** The AMP path: advances the network one sample with its terminal held at v.
+            view is this load's theveninView() for the same sample, its state unchanged since.
+        */
+        void driveVoltage (const Thevenin& view, double v) noexcept;
 
         //==============================================================================
         double inverseOpen[nodeCount][nodeCount] {};

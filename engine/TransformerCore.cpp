@@ -71,6 +71,18 @@ namespace k36e
                 fieldTable[i] = fieldForFlux (i * tableTopFlux * (1.0 / (fieldTableSize - 1)));
         }
 
+        const double (&sharedFieldTable() noexcept)[fieldTableSize]
+        {
+            struct Table
+            {
+                Table() noexcept { fillFieldTable (field); }
+                double field[fieldTableSize];
+            };
+
+            static const Table table;
+            return table.field;
+        }
+
         double advancePlay (double play, double flux, double halfWidth) noexcept
         {
             return std::clamp (play, flux - halfWidth, flux + halfWidth);

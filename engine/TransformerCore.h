@@ -25,6 +25,11 @@ namespace k36e
         /** Fills fieldTable[i] with the field for B = i x 1.66 / 4096. */
         void fillFieldTable (double (&fieldTable)[fieldTableSize]) noexcept;
 
+        /** The one field table every amplifier reads, filled on the first call (a few
+            milliseconds; thread-safe).
+        */
+        const double (&sharedFieldTable() noexcept)[fieldTableSize];
+
         struct MagnetisingCurrent
         {
             double current = 0.0;   // mA referred to the primary

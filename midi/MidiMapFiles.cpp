@@ -1,7 +1,7 @@
 #include "midi/MidiMapFiles.h"
 
 #include "platform/PlatformFolders.h"
-#include "presets/StrictXmlReader.h"
+#include "core/StrictXmlReader.h"
 
 namespace k36p
 {

@@ -1,16 +1,21 @@
 #include "platform/PlatformFolders.h"
-#include "processor/ParamIDs.h"
+#include "platform/ProductNames.h"
+#include "platform/UserDirs.h"
 
 namespace platform
 {
+    // Resolved once per process: the desktop's folder file is outside input,
+    // and every settings, mapping and bank path starts here.
     juce::File userAppDataFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        static const auto folder = resolveUserDir ("XDG_CONFIG_HOME", "~/.config");
+        return folder;
     }
 
     juce::File documentsFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        static const auto folder = resolveUserDir ("XDG_DOCUMENTS_DIR", "~/Documents");
+        return folder;
     }
 
     juce::File settingsFolder()

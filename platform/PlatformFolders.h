@@ -7,11 +7,12 @@
 // nothing else spells a path.
 namespace platform
 {
-    // The user's application-data folder (~/.config).
+    // The user's application-data folder (~/.config, or what the desktop's
+    // folder file names for XDG_CONFIG_HOME), resolved once per process.
     juce::File userAppDataFolder();
 
     // The shared documents folder used for the preset bank and the user guides
-    // (the XDG documents folder, else ~/Documents).
+    // (the XDG documents folder, else ~/Documents), resolved once per process.
     juce::File documentsFolder();
 
     // <appdata>/Tervoss/K36 Orlecant/Settings

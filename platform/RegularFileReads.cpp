@@ -25,7 +25,7 @@ namespace platform
         }
     }
 
-    bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& contents)
+    bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& contents, Links links)
     {
         contents.reset();
         const auto path = file.getFullPathName();
@@ -33,14 +33,16 @@ namespace platform
         if (path.isEmpty() || maxBytes < 0)
             return false;
 
+        const bool follow = links == Links::follow;
         struct stat before {};
-        if (::lstat (path.toRawUTF8(), &before) != 0 || ! isSmallRegularFile (before, maxBytes))
+        if ((follow ? ::stat (path.toRawUTF8(), &before) : ::lstat (path.toRawUTF8(), &before)) != 0
+             || ! isSmallRegularFile (before, maxBytes))
             return false;
 
         // Non-blocking, so that something swapped in after the check (a FIFO
         // with no writer) cannot stall the open; the descriptor is checked
         // again to be the very file that was looked at.
-        const ScopedDescriptor in (::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const ScopedDescriptor in (::open (path.toRawUTF8(), O_RDONLY | (follow ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
 
         if (in.fd < 0 || ::fstat (in.fd, &opened) != 0 || ! isSmallRegularFile (opened, maxBytes)

@@ -2,7 +2,7 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetFile.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 #include <juce_core/juce_core.h>
 #include <functional>

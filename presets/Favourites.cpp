@@ -1,7 +1,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "platform/PlatformFolders.h"
-#include "processor/GlobalSettings.h"
+#include "core/GlobalSettings.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "presets/ParamIdAliases.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "presets/PresetDocument.h"
 #include "presets/ParamIdAliases.h"
-#include "presets/PresetNumbers.h"
-#include "presets/StrictXmlReader.h"
-#include "processor/ParamIDs.h"
+#include "core/PresetNumbers.h"
+#include "core/StrictXmlReader.h"
+#include "core/ParamIDs.h"
 
 #include <vector>
 

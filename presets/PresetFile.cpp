@@ -3,12 +3,12 @@
 #include "presets/ParamIdAliases.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetDocument.h"
-#include "presets/PresetNumbers.h"
+#include "core/PresetNumbers.h"
 #include "presets/PresetRoles.h"
 #include "presets/PresetTags.h"
 #include "platform/FilePermissions.h"
 #include "platform/FileRenames.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>

@@ -74,7 +74,7 @@ double measureAmpResponse (int loadStep, double hz, double sampleRate, double le
         amp->theveninVoltage = view.openVoltage;
         amp->theveninResistance = view.resistance;
         const double a = amp->processSample (y * k36e::AmpModel::driveGain);
-        load->driveVoltage (a);
+        load->driveVoltage (view, a);
         const double ampOut = -a * outputScale;
 
         if (i >= settle)

@@ -33,7 +33,7 @@ double PluginProcessor::ampPath (ChannelDsp& ch, k36e::SpeakerLoad& load, int st
     ch.amp.theveninResistance = source.resistance;
 
     const double a = ch.amp.processSample (y * k36e::AmpModel::driveGain);
-    load.driveVoltage (a);
+    load.driveVoltage (source, a);
 
     if (ownLoad)
     {

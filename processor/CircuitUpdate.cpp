@@ -1,16 +1,11 @@
 #include "processor/PluginProcessor.h"
-#include "processor/CircuitEra.h"
+
+#include "core/CircuitEra.h"
 
 #include <cmath>
 
 namespace
 {
-    bool circuitDiffers (const k36::CircuitParameters& a, const k36::CircuitParameters& b) noexcept
-    {
-        return a.bass != b.bass || a.treble != b.treble || a.shelfOpen != b.shelfOpen
-            || a.shelfOhms != b.shelfOhms || a.sourceOhms != b.sourceOhms;
-    }
-
     bool tapIsOpen (const k36::CircuitParameters& p) noexcept
     {
         return p.shelfOpen == 1 && p.shelfOhms < 0.0;
@@ -39,7 +34,7 @@ namespace
 
 void PluginProcessor::updateCircuit (bool snap) noexcept
 {
-    const auto era = eraForCircuitIndex (getCircuitIndex());
+    const auto era = eraForCircuit (getCircuitIndex());
 
     for (auto& ch : channels)
     {
@@ -57,7 +52,7 @@ void PluginProcessor::updateCircuit (bool snap) noexcept
     }
 
     const auto p = getCircuitParameters();
-    const bool changed = circuitDiffers (p, lastApplied);
+    const bool changed = ! k36::sameCircuitSettings (p, lastApplied);
 
     // Ramps are sized by how far the knobs moved; after a change of the
     // audition mask the shortest ramp follows the hover.

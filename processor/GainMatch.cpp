@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/AmpResponseTables.h"
-#include "processor/CircuitEra.h"
-#include "processor/ParamIDs.h"
+#include "core/CircuitEra.h"
+#include "core/ParamIDs.h"
 #include "engine/SpeakerLoad.h"
 
 #include <cmath>
@@ -22,12 +22,6 @@ namespace
     {
         return 20.0 * std::log10 (juce::jmax (1.0e-12, gain));
     }
-
-    bool sameCircuit (const k36::CircuitParameters& a, const k36::CircuitParameters& b) noexcept
-    {
-        return a.bass == b.bass && a.treble == b.treble && a.shelfOpen == b.shelfOpen
-            && a.shelfOhms == b.shelfOhms && a.sourceOhms == b.sourceOhms;
-    }
 }
 
 //==============================================================================
@@ -39,14 +33,14 @@ bool PluginProcessor::refreshMatchCurve()
     const bool amp = isAmpRunning();
 
     auto& cache = matchCurveCache;
-    if (cache.valid && sameCircuit (cache.params, params) && cache.loadStep == loadStep
+    if (cache.valid && k36::sameCircuitSettings (cache.params, params) && cache.loadStep == loadStep
          && cache.circuitIndex == circuit && cache.amp == amp)
         return false;
 
     cache = { params, loadStep, circuit, amp, true };
 
     displayEngine.setParameters (params);
-    displayEngine.setEra (eraForCircuitIndex (circuit));
+    displayEngine.setEra (eraForCircuit (circuit));
 
     const double loadOhms = k36e::SpeakerLoad::ohmsForLoadStep (loadStep);
     // The matcher's rate is set under the same lock as this refresh runs under.

@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "editor/PluginEditor.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 
 PluginProcessor::PluginProcessor()

@@ -11,7 +11,7 @@
 #include "processor/ChannelModeMachine.h"
 #include "processor/DryDelayRings.h"
 #include "processor/ABCompare.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 #include "processor/RescueSnapshot.h"
 
 #include <atomic>

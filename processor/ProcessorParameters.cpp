@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
-#include "processor/KnobMaps.h"
-#include "processor/ParamIDs.h"
+#include "core/KnobMaps.h"
+#include "core/ParamIDs.h"
 
 #include <cmath>
 #include <locale>

@@ -1,5 +1,5 @@
 #include "processor/PluginProcessor.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <cmath>
 

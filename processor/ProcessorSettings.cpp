@@ -1,6 +1,6 @@
 #include "processor/ProcessorSettings.h"
-#include "processor/GlobalSettings.h"
-#include "processor/ParamIDs.h"
+#include "core/GlobalSettings.h"
+#include "core/ParamIDs.h"
 #include "platform/PlatformFolders.h"
 
 #include <mutex>

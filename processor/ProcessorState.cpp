@@ -2,8 +2,8 @@
 #include "presets/ParamIdAliases.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetNaming.h"
-#include "presets/PresetNumbers.h"
-#include "presets/StrictXmlReader.h"
+#include "core/PresetNumbers.h"
+#include "core/StrictXmlReader.h"
 
 #include <array>
 #include <cmath>
@@ -69,16 +69,17 @@ namespace
     }
 
     // A number attribute the framework will read (parameter values, the
-    // scope's zoom) is removed when it is no finite number, and one with an
-    // exponent is rewritten in the framework's own form: its reader
-    // overflows on an exponent of many digits.
+    // scope's zoom) is removed when it is no finite number or not a number at
+    // all (the framework would read "abc" as 0 and write the text back), and
+    // one with an exponent is rewritten in the framework's own form: its
+    // reader overflows on an exponent of many digits.
     void keepOnlyFiniteNumber (juce::XmlElement& element, const juce::Identifier& attribute)
     {
         if (! element.hasAttribute (attribute))
             return;
 
         const auto text = element.getStringAttribute (attribute);
-        const auto value = readLeadingDouble (text);
+        const auto value = readWholeDouble (text);
 
         if (! std::isfinite (value))
             element.removeAttribute (attribute);
@@ -173,19 +174,20 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto before = circuitValues();
     const auto treeType = apvts.state.getType().toString();
 
-    if (sizeInBytes >= 1 && sizeInBytes <= maxStateBytes)
-    {
-        if (auto xml = StrictXmlReader (maxStateBytes).parseBinaryBlock (data, (size_t) sizeInBytes);
-            xml != nullptr && xml->getTagName().equalsIgnoreCase (treeType))
-        {
-            cleanStateXml (*xml, treeType);
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
-            writeExactStoredValues (apvts, paramIds);
-        }
-    }
+    // A refused block changes nothing at all: parameters, the loaded-preset
+    // record, A/B and the rescue snapshot stay as they are.
+    if (sizeInBytes < 1 || sizeInBytes > maxStateBytes)
+        return;
 
-    // A refused block still re-reads the record from the tree as it stands,
-    // so the processor's fields never disagree with what the next save writes.
+    auto xml = StrictXmlReader (maxStateBytes).parseBinaryBlock (data, (size_t) sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (treeType))
+        return;
+
+    cleanStateXml (*xml, treeType);
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    writeExactStoredValues (apvts, paramIds);
+
     const auto& tree = apvts.state;
     isolateOn.store ((bool) tree.getProperty (isolateKey, false));
     loadedPresetName = sanitiseDisplayName (tree.getProperty (loadedNameKey).toString());

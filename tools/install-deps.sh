@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     # toolchain
     g++ cmake make pkg-config ccache
+    # applies the VST3 wrapper patch at configure time
+    patch
     # JUCE 7.0.5 with its bundled VST3 SDK headers
     juce-modules-source juce-tools
     # what JUCE's modules compile and link against

@@ -9,7 +9,7 @@
 #include "presets/PresetNaming.h"
 #include "presets/PresetRoles.h"
 #include "presets/PresetSavePlan.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 #include "tests/browser/BankOpsTestHelpers.h"
 #include "tests/browser/BankTestHelpers.h"

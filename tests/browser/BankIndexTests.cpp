@@ -2,7 +2,7 @@
 #include "platform/FileTimes.h"
 #include "presets/PresetFile.h"
 #include "presets/SearchFolding.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 #include "tests/browser/BankTestHelpers.h"
 #include "tests/common/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "tests/browser/BankTestHelpers.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 #include "tests/common/TestEnvironment.h"
 
 #include <gtest/gtest.h>

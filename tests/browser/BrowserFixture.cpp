@@ -1,13 +1,14 @@
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/BankTestHelpers.h"
 
+#include "editor/PluginEditor.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
 #include "presets/SearchFolding.h"
 #include "presets/PresetTags.h"
-#include "processor/ParamIDs.h"
-#include "processor/PresetData.h"
+#include "core/ParamIDs.h"
+#include "core/PresetData.h"
 
 namespace k36test
 {
@@ -76,6 +77,14 @@ namespace k36test
 
         browser->setSize (VLBankBrowser::designWidth, 368);
         browser->setVisible (true);
+    }
+
+    std::unique_ptr<PluginEditor> BrowserFixture::editorAroundBrowser()
+    {
+        auto editor = std::make_unique<PluginEditor> (processor);
+        editor->addAndMakeVisible (*browser);
+        browser->onPopupMenu = editor->bankBrowser->onPopupMenu;
+        return editor;
     }
 
     void BrowserFixture::search (const juce::String& text)

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class PluginEditor;
+
 namespace k36test
 {
     // A bank root emptied for the test (it lies in this process's own HOME),
@@ -30,6 +32,10 @@ namespace k36test
         // The browser laid out at its design size, shown as the editor shows it
         // (visible; no desktop window is needed for the lists and the strip).
         void showAtDesignSize();
+
+        // An editor holding this browser as its child, whose in-window menu
+        // shows the browser's menus as it does for its own browser.
+        std::unique_ptr<PluginEditor> editorAroundBrowser();
 
         // Types into the search box and lets its change message arrive.
         void search (const juce::String& text);

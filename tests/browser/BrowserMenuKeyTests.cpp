@@ -7,7 +7,7 @@
 #include "tests/editor/EditorTestHelpers.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/DefaultPreset.h"
 #include "presets/PresetFile.h"
 
@@ -23,8 +23,7 @@ namespace
         void showWithMenu()
         {
             showAtDesignSize();
-            editor = std::make_unique<PluginEditor> (processor);
-            editor->addAndMakeVisible (*browser);
+            editor = editorAroundBrowser();
         }
 
         ~BrowserMenus() override

@@ -11,7 +11,7 @@
 #include "browser/BrowserHelpStrip.h"
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace
 {
@@ -312,8 +312,7 @@ namespace
         const auto upper = addPreset ("Lead", "capital");
         addPreset ("Pad");
         showAtDesignSize();
-        auto editor = std::make_unique<PluginEditor> (processor);
-        editor->addAndMakeVisible (*browser);
+        auto editor = editorAroundBrowser();
 
         const auto rowOf = [this] (const juce::File& f) { return access().rows().indexOf (f.getFullPathName()); };
         ASSERT_GE (rowOf (lower), 0);

@@ -5,7 +5,7 @@
 #include "tests/browser/BankOpsTestHelpers.h"
 #include "tests/browser/BankTestHelpers.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/DefaultPreset.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFile.h"

@@ -4,7 +4,7 @@
 #include "tests/browser/BankTestHelpers.h"
 
 #include "presets/PresetFile.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 namespace
 {

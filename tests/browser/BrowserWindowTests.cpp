@@ -6,7 +6,7 @@
 #include "tests/browser/SlowReadPollThread.h"
 #include "tests/editor/EditorTestHelpers.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 

@@ -4,7 +4,7 @@
 #include "tests/browser/BankTestHelpers.h"
 #include "tests/editor/EditorTestHelpers.h"
 
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/Favourites.h"
 
 namespace

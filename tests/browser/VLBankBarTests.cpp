@@ -1,5 +1,5 @@
 #include "browser/VLBankBar.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "presets/PresetFile.h"
 #include "processor/PluginProcessor.h"
 #include "tests/browser/BankOpsTestHelpers.h"
@@ -41,7 +41,7 @@ namespace
 
         TestBank bank;
         PluginProcessor processor;
-        VLBankBar bar { &processor, nullptr };
+        VLBankBar bar { &processor };
 
         std::vector<int> steps;
         int toggles = 0, wentBack = 0;

@@ -1,7 +1,7 @@
 // The A/B strip's cells, clicks, hover, copy flash and what it paints.
 
-#include "editor/ABStrip.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/ABStrip.h"
+#include "editor/widgets/UiPalette.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // gestures, which labels the slots keep and what the status line says.
 
 #include "editor/ABSwitching.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 #include "tests/processor/PresetTestHelpers.h"
 

@@ -1,5 +1,5 @@
-#include "editor/ButtonLAF.h"
-#include "editor/MToggleButton.h"
+#include "editor/widgets/ButtonLAF.h"
+#include "editor/widgets/MToggleButton.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

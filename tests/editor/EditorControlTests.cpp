@@ -2,7 +2,7 @@
 // snapped value; the tick brings the widgets back in line with the parameters.
 
 #include "tests/editor/PluginEditorTestFixture.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace
 {

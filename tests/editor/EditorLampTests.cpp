@@ -2,8 +2,8 @@
 // availability, alpha, colour and help by Load step, channel mode and sample rate.
 
 #include "tests/editor/PluginEditorTestFixture.h"
-#include "editor/UiPalette.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "core/ParamIDs.h"
 
 #include <array>
 

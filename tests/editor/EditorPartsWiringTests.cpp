@@ -2,7 +2,7 @@
 
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"

@@ -1,6 +1,6 @@
 #include "editor/EditorTexts.h"
 #include "editor/MainMenu.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"
 

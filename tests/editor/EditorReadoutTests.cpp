@@ -5,8 +5,8 @@
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "editor/KnobTexts.h"
 #include "engine/K36Engine.h"
-#include "processor/KnobMaps.h"
-#include "processor/ParamIDs.h"
+#include "core/KnobMaps.h"
+#include "core/ParamIDs.h"
 
 #include <cmath>
 

@@ -3,7 +3,9 @@
 
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/editor/PluginEditorTestFixture.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
+
+#include <limits>
 
 namespace
 {
@@ -138,6 +140,39 @@ namespace
 
         tick (1);
         EXPECT_TRUE (scopeShown());
+    }
+
+    TEST_F (EditorScope, ASavedSizeAndPlaceAreFittedIntoTheDisplay)
+    {
+        constexpr int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+        struct Case { const char* what; int x, y, w, h; };
+        const Case cases[] = {
+            { "larger than the screen",      120,  120,  99999, 99999 },
+            { "widest place and size",       low,  low,  high,  high },
+            { "far corner, negative size",   high, high, low,   low },
+            { "hanging off the right edge",  1800, 1000, 640,   360 },
+            { "a strip across the screen",   0,    500,  high,  1 },
+        };
+
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+        for (const auto& c : cases)
+        {
+            editor.reset();
+            auto state = processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr);
+            state.setProperty ("x", c.x, nullptr);
+            state.setProperty ("y", c.y, nullptr);
+            state.setProperty ("w", c.w, nullptr);
+            state.setProperty ("h", c.h, nullptr);
+            state.setProperty ("pin", true, nullptr);
+            openEditor();
+            editor->openScopeWindow();
+
+            const auto bounds = editor->scopeWindow->getBounds();
+            EXPECT_TRUE (area.contains (bounds)) << c.what << ": " << bounds.toString() << " in " << area.toString();
+            EXPECT_GE (bounds.getWidth(), ScopeWindow::minWidth) << c.what;
+            EXPECT_GE (bounds.getHeight(), ScopeWindow::minHeight) << c.what;
+        }
     }
 
     TEST_F (EditorScope, LoadChangeRefreshesTheCurvesOnlyWhileVisible)

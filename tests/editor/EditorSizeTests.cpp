@@ -4,7 +4,7 @@
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "editor/MainMenu.h"
 #include "presets/DefaultPreset.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 namespace
 {

@@ -5,13 +5,14 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/common/FakeOpener.h"
 #include "tests/common/MessageLoop.h"
+#include "browser/BrowserText.h"
 #include "editor/EditorTexts.h"
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
-#include "processor/GlobalSettings.h"
-#include "processor/ParamIDs.h"
+#include "core/GlobalSettings.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 
 namespace
@@ -386,7 +387,7 @@ namespace
         EXPECT_TRUE (editor->messageHolds());
 
         editor->handleMainMenuResult (MainMenu::openPresetFolder);
-        EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
+        EXPECT_EQ (editor->statusText, browserText::noFileManager (root));
 
         editor->openUserGuide (guide);
         EXPECT_EQ (editor->statusText, EditorTexts::noPdfViewer (guide));
@@ -395,7 +396,7 @@ namespace
         const auto preset = root.getChildFile ("Warm.K36Preset");
         ASSERT_TRUE (preset.replaceWithText ("x"));
         editor->bankBrowser->reveal (preset);
-        EXPECT_EQ (editor->statusText, EditorTexts::noFileManager (root));
+        EXPECT_EQ (editor->statusText, browserText::noFileManager (root));
 
         // The test home is shared by the suite.
         preset.deleteFile();

@@ -1,4 +1,4 @@
-#include "editor/FilmStrip.h"
+#include "editor/widgets/FilmStrip.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The in-window menu: showing and closing, rows under the mouse, keys, pages and placement.
 
-#include "editor/InlineMenu.h"
+#include "editor/widgets/InlineMenu.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The overlay's hiding and restoring of an editor's children, and its blurred snapshot.
 
-#include "editor/OverlaySnapshot.h"
+#include "editor/widgets/OverlaySnapshot.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 
 #include <gtest/gtest.h>
 

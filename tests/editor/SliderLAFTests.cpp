@@ -2,8 +2,8 @@
 // the value box it shapes, and the hover fade. The fade runs on the LAF's own
 // timers; the tests drive those ticks themselves, so they are the clock.
 
-#include "editor/K36Slider.h"
-#include "editor/SliderLAF.h"
+#include "editor/widgets/K36Slider.h"
+#include "editor/widgets/SliderLAF.h"
 #include "resources/ArtCatalogue.h"
 #include "tests/editor/EditorTestHelpers.h"
 

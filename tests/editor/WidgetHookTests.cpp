@@ -1,9 +1,9 @@
 // Each widget's hooks take the mouse event when they return true; otherwise the
 // framework's own handling runs.
 
-#include "editor/K36Slider.h"
-#include "editor/MToggleButton.h"
-#include "editor/ModeButton.h"
+#include "editor/widgets/K36Slider.h"
+#include "editor/widgets/MToggleButton.h"
+#include "editor/widgets/ModeButton.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The lamp buttons paint what their state says: lamp colours, the ISOL rules,
 // the MIDI connector's holes, the overload lamp, and sizes down to nothing.
 
-#include "editor/HamburgerButton.h"
-#include "editor/InputOverloadLamp.h"
-#include "editor/IsolButton.h"
-#include "editor/LampButtonFace.h"
-#include "editor/MidiLearnButton.h"
-#include "editor/ModeButton.h"
-#include "editor/ScopeButton.h"
-#include "editor/UiPalette.h"
-#include "editor/WidgetColours.h"
+#include "editor/widgets/HamburgerButton.h"
+#include "editor/widgets/InputOverloadLamp.h"
+#include "editor/widgets/IsolButton.h"
+#include "editor/widgets/LampButtonFace.h"
+#include "editor/widgets/MidiLearnButton.h"
+#include "editor/widgets/ModeButton.h"
+#include "editor/widgets/ScopeButton.h"
+#include "editor/widgets/UiPalette.h"
+#include "editor/widgets/WidgetColours.h"
 #include "tests/editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -35,7 +35,7 @@ namespace
             amp->theveninVoltage = view.openVoltage;
             amp->theveninResistance = view.resistance;
             const auto v = amp->processSample (x * AmpModel::driveGain);
-            load.driveVoltage (v);
+            load.driveVoltage (view, v);
             return -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
         }
 

@@ -229,7 +229,7 @@ TEST (SpeakerLoad, TheveninViewAndDrivenTerminalReproduceTheLoadPath)
 
         const auto view = viaTerminal.theveninView();
         const auto terminal = (u * g + history + view.openVoltage / view.resistance) / (g + 1.0 / view.resistance);
-        viaTerminal.driveVoltage (terminal);
+        viaTerminal.driveVoltage (view, terminal);
 
         const auto i = (u - terminal) * g + history;
         history = (u - terminal - i * viaLoadPath.ampOhms + i * viaLoadPath.seriesImpedance) * g;

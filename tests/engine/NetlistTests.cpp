@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/EngineTestHelpers.h"
+#include "engine/NetworkKernels.h"
 
 #include <cstring>
 #include <limits>
+#include <random>
 
 using namespace k36test;
 
@@ -175,12 +177,86 @@ TEST (K36EngineMatrix, InverseOfANodalMatrixIsExact)
         }
     }
 
-    // The valve vectors follow from the inverse (plate 12, cathode 13, grid 9).
-    for (int k = 0; k < 16; ++k)
-        EXPECT_DOUBLE_EQ (e.valveColumn[e.activeMatrix][k], inv[k][12] - inv[k][11]);
+}
 
-    EXPECT_DOUBLE_EQ (e.vgkPerAmp[e.activeMatrix], e.valveColumn[e.activeMatrix][8] - e.valveColumn[e.activeMatrix][12]);
-    EXPECT_DOUBLE_EQ (e.vpkPerAmp[e.activeMatrix], e.valveColumn[e.activeMatrix][11] - e.valveColumn[e.activeMatrix][12]);
+// The solver forms only a dozen combinations of node voltages per sample. Each
+// must be what the whole inverse times the whole right-hand side gives, with
+// the valve current added through its two nodes.
+TEST (K36EngineMatrix, SampleRowsAreWhatThePlainFullSolveGives)
+{
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> history (-2e-3, 2e-3), input (-20.0, 20.0), valve (-0.02, 0.06);
+
+    for (const auto era : allEras)
+    {
+        for (const auto& p : { circuit (0.4, -0.7, 15000.0, 0, 300.0), circuit (-1.0, 1.0, -1.0, 1),
+                               circuit (1.0, -1.0, -1.0, 0, 10000.0), circuit (0.0, 0.0, 0.0, 0, 600.0) })
+        {
+            const auto e = preparedEngine (era, 48000.0, p);
+            const auto half = e.activeMatrix;
+            const auto& inv = e.inverse[half];
+
+            // Node 0 is ground; node k is row k - 1 of the system.
+            const auto column = [&inv] (int node, int k) { return node > 0 ? inv[k][node - 1] : 0.0; };
+            const auto valveColumn = [&] (int k) { return column (13, k) - column (12, k); };
+
+            EXPECT_DOUBLE_EQ (e.vgkPerAmp[half], valveColumn (8) - valveColumn (12));
+            EXPECT_DOUBLE_EQ (e.vpkPerAmp[half], valveColumn (11) - valveColumn (12));
+
+            for (int trial = 0; trial < 10; ++trial)
+            {
+                double ieq[k36e::K36Engine::maxCapacitors] {};
+                for (int c = 0; c < e.capacitorCount; ++c)
+                    ieq[c] = history (random);
+
+                const auto v = input (random);
+                const auto i = valve (random);
+
+                // The plain form: every node, then the differences.
+                double node[17] {};   // node[0] is ground
+                double size[17] {};   // the magnitudes the node's sum is made of
+
+                for (int k = 0; k < 16; ++k)
+                {
+                    const auto add = [&] (double term) { node[k + 1] += term; size[k + 1] += std::abs (term); };
+                    add (inv[k][15] * v);
+
+                    for (int c = 0; c < e.capacitorCount; ++c)
+                    {
+                        const auto& cap = e.capacitors[c];
+                        add (column ((int) cap.nodeA, k) * ieq[c]);
+                        add (-column ((int) cap.nodeB, k) * ieq[c]);
+                    }
+
+                    add (valveColumn (k) * i);
+                }
+
+                double rows[k36e::K36Engine::sampleRows];
+                k36e::kernels::networkVoltagesPortable (e.sourceRows[half], e.capRows[half], ieq, v, rows);
+
+                const auto expectRow = [&] (int r, int plus, int minus, const char* what)
+                {
+                    const auto got = rows[r] + i * e.valveRows[half][r];
+                    const auto expected = node[plus] - node[minus];
+                    EXPECT_NEAR (got, expected, 1e-13 * (size[plus] + size[minus]) + 1e-300)
+                        << what << " " << r << ", era " << (int) era;
+                };
+
+                for (int c = 0; c < k36e::K36Engine::maxCapacitors; ++c)
+                {
+                    if (c < e.capacitorCount)
+                        expectRow (c, (int) e.capacitors[c].nodeA, (int) e.capacitors[c].nodeB, "capacitor");
+                    else
+                        expectRow (c, 0, 0, "unused capacitor slot");
+                }
+
+                expectRow (k36e::K36Engine::vgkRow, 9, 13, "vgk");
+                expectRow (k36e::K36Engine::vpkRow, 12, 13, "vpk");
+                expectRow (k36e::K36Engine::plateRow, 12, 0, "plate");
+                expectRow (k36e::K36Engine::outputRow, 15, 0, "output");
+            }
+        }
+    }
 }
 
 TEST (K36EngineMatrix, SingularInversionLeavesTheOutputUntouched)

@@ -52,9 +52,9 @@ TEST (NetworkKernels, Avx2BuildGivesTheBaselineBits)
             for (auto& x : ieq)
                 x = current (random);
 
-            double portable[k36e::kernels::size], avx2[k36e::kernels::size];
-            k36e::kernels::networkVoltagesPortable (engine.sourceColumn[half], engine.capColumn[half], ieq, 3.7, portable);
-            k36e::kernels::networkVoltagesAvx2 (engine.sourceColumn[half], engine.capColumn[half], ieq, 3.7, avx2);
+            double portable[k36e::kernels::rows], avx2[k36e::kernels::rows];
+            k36e::kernels::networkVoltagesPortable (engine.sourceRows[half], engine.capRows[half], ieq, 3.7, portable);
+            k36e::kernels::networkVoltagesAvx2 (engine.sourceRows[half], engine.capRows[half], ieq, 3.7, avx2);
             EXPECT_TRUE (sameBits (portable, avx2, sizeof (portable)));
         }
 

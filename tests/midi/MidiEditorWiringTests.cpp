@@ -3,9 +3,9 @@
 #include "tests/midi/KeepSnapshot.h"
 
 #include "editor/MainMenu.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/UiPalette.h"
 #include "midi/MidiMapFiles.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MappedProcessor.h"
 
-#include "editor/MSlider.h"
-#include "editor/MToggleButton.h"
-#include "editor/ModeButton.h"
-#include "midi/MidiLearnWiring.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/MSlider.h"
+#include "editor/widgets/MToggleButton.h"
+#include "editor/widgets/ModeButton.h"
+#include "midi/ui/MidiLearnWiring.h"
+#include "core/ParamIDs.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MappedProcessor.h"
 
-#include "midi/MidiMapCommands.h"
-#include "processor/ParamIDs.h"
+#include "midi/ui/MidiMapCommands.h"
+#include "core/ParamIDs.h"
 
 #include <vector>
 

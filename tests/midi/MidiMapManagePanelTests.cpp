@@ -3,9 +3,9 @@
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MappedProcessor.h"
 
-#include "editor/UiPalette.h"
-#include "midi/MidiMapManagePanel.h"
-#include "processor/ParamIDs.h"
+#include "editor/widgets/UiPalette.h"
+#include "midi/ui/MidiMapManagePanel.h"
+#include "core/ParamIDs.h"
 
 #include <vector>
 
@@ -65,7 +65,7 @@ namespace
         }
 
         k36test::MappedProcessor p;
-        Panel panel { p.processor };
+        Panel panel { p.processor.midiMap, p.processor.apvts };
     };
 
     bool anyPixelCloseTo (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)

@@ -1,7 +1,7 @@
 #include "tests/midi/MidiTestFixture.h"
 #include "tests/midi/MappedProcessor.h"
 
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "tests/presets/BankFixture.h"
 #include "presets/DefaultPreset.h"
 #include "presets/PresetFile.h"
-#include "processor/GlobalSettings.h"
+#include "core/GlobalSettings.h"
 
 namespace k36test
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "presets/PresetBank.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 #include <juce_core/juce_core.h>
 

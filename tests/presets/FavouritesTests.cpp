@@ -2,7 +2,7 @@
 
 #include "presets/Favourites.h"
 #include "platform/PlatformFolders.h"
-#include "processor/GlobalSettings.h"
+#include "core/GlobalSettings.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "presets/PresetFile.h"
 #include "tests/common/HostileXml.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "presets/DefaultPreset.h"
 #include "presets/PresetFile.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 
 #include <limits>
 

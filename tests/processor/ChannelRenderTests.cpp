@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/CircuitEra.h"
-#include "processor/ParamIDs.h"
+#include "core/CircuitEra.h"
+#include "core/ParamIDs.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/processor/ProcessorRig.h"
 
@@ -502,8 +502,8 @@ namespace
     struct FadeReferences
     {
         FadeReferences (const k36::CircuitParameters& p, int olderCircuit, int newerCircuit)
-            : older (referenceEngine (p, eraForCircuitIndex (olderCircuit))),
-              newer (referenceEngine (p, eraForCircuitIndex (newerCircuit)))
+            : older (referenceEngine (p, eraForCircuit (olderCircuit))),
+              newer (referenceEngine (p, eraForCircuit (newerCircuit)))
         {
         }
 
@@ -605,7 +605,7 @@ namespace
         amp.theveninVoltage = source.openVoltage;
         amp.theveninResistance = source.resistance;
         const double a = amp.processSample (y * 5.45339411);
-        load.driveVoltage (a);
+        load.driveVoltage (source, a);
         return -a * 0.05773502692 * ampOutputScale;
     }
 

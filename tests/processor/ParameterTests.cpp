@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/KnobMaps.h"
-#include "processor/ParamIDs.h"
+#include "core/KnobMaps.h"
+#include "core/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetRoles.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/processor/PresetTestHelpers.h"
 #include "tests/processor/ProcessorRig.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
-#include "processor/PresetData.h"
+#include "core/PresetData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>

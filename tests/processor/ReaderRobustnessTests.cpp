@@ -7,7 +7,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
 #include "tests/processor/PresetTestHelpers.h"
 

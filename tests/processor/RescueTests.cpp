@@ -3,7 +3,7 @@
 #include "platform/FileTimes.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/processor/PresetTestHelpers.h"
 
 using namespace k36test;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PlatformFolders.h"
-#include "processor/GlobalSettings.h"
+#include "core/GlobalSettings.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorSettings.h"
 #include "tests/processor/PresetTestHelpers.h"

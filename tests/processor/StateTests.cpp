@@ -2,7 +2,7 @@
 
 #include "platform/FileTimes.h"
 #include "presets/PresetBank.h"
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/processor/PresetTestHelpers.h"
@@ -213,21 +213,27 @@ TEST_F (PluginState, SizeLimitIs65536Bytes)
     const int generation = p.stateGeneration.load();
     restoreState (p, refused);
     EXPECT_EQ (plainValue (p, ParamIDs::bass), 0.0f);
-    EXPECT_EQ (p.stateGeneration.load(), generation + 1) << "the read-back runs all the same";
+    EXPECT_EQ (p.stateGeneration.load(), generation) << "a refused block is no restore";
 
     restoreState (p, accepted);
     EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), 0.5f);
 }
 
-TEST_F (PluginState, RefusedDataChangesNoParameterButReReadsTheRecord)
+TEST_F (PluginState, RefusedDataChangesNothing)
 {
     PluginProcessor p;
     customise (p, loaded);
     const auto good = saveState (p);
-    restoreState (p, good);                 // the tree now holds the loaded-preset attributes
+    restoreState (p, good);
+
+    // The record and the tree now disagree, as after a preset load: a refused
+    // block must not re-read the record from the tree.
+    const auto other = writeBankPreset ("Other.K36Preset", makePreset ({ { ParamIDs::bass, 0.1f } }));
+    p.setLoadedPreset (other, "Other");
     setPlain (p, ParamIDs::bass, -0.6f);
     p.takeRescueSnapshot();
     p.abCompare.labelA = "edited";
+    p.setIsolate (false);
 
     const auto otherRoot = binaryStateFromXml ("<Other><PARAM id=\"vl_k36_bass_s\" value=\"0.9\"/></Other>");
     const juce::String plainText ("<K36><PARAM id=\"vl_k36_bass_s\" value=\"0.9\"/></K36>");
@@ -248,14 +254,48 @@ TEST_F (PluginState, RefusedDataChangesNoParameterButReReadsTheRecord)
     for (const auto& c : cases)
     {
         const int generation = p.stateGeneration.load();
+        const int recomputes = p.recomputeCounter.load();
         p.setStateInformation (c.data, c.size);
 
         EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::bass), -0.6f) << c.what;
-        EXPECT_EQ (p.stateGeneration.load(), generation + 1) << c.what;
-        EXPECT_FALSE (p.getRescueSnapshot().available) << c.what;
-        EXPECT_EQ (p.abCompare.labelA, "Warm") << c.what;
-        EXPECT_FLOAT_EQ (p.abCompare.slotA.values.at (ParamIDs::bass), -0.6f) << c.what << ": A/B holds the current sound";
-        EXPECT_EQ (p.getLoadedPresetPath(), loaded.getFullPathName()) << c.what;
+        EXPECT_EQ (p.stateGeneration.load(), generation) << c.what;
+        EXPECT_EQ (p.recomputeCounter.load(), recomputes) << c.what;
+        EXPECT_TRUE (p.getRescueSnapshot().available) << c.what;
+        EXPECT_EQ (p.abCompare.labelA, "edited") << c.what;
+        EXPECT_EQ (p.getLoadedPresetName(), "Other") << c.what;
+        EXPECT_EQ (p.getLoadedPresetPath(), other.getFullPathName()) << c.what;
+        EXPECT_FALSE (p.isolateOn.load()) << c.what;
+    }
+}
+
+TEST_F (PluginState, AValueThatIsNoNumberTakesTheDefaultAndIsNotWrittenBack)
+{
+    for (const auto* text : { "abc", "0x7f", "", "0,5", "0.5 dB", " ", "--1" })
+    {
+        PluginProcessor p;
+        setPlain (p, ParamIDs::inout, 0.0f);
+        setPlain (p, ParamIDs::bass, 0.7f);
+        restoreState (p, binaryStateFromXml (stateText ("", param (ParamIDs::inout, text) + param (ParamIDs::bass, text)
+                                                          + param (ParamIDs::treble, " 0.5 ")
+                                                          + "<scopeUI zoom=\"" + juce::String (text) + "\"/>")));
+
+        EXPECT_EQ (plainValue (p, ParamIDs::inout), 1.0f) << "\"" << text << "\": In/Out stays at its default, on";
+        EXPECT_EQ (plainValue (p, ParamIDs::bass), 0.0f) << text;
+        EXPECT_FLOAT_EQ (plainValue (p, ParamIDs::treble), 0.5f) << "white space around a number is no damage";
+        EXPECT_FALSE (p.apvts.state.getChildWithName ("scopeUI").hasProperty ("zoom")) << text;
+
+        const auto saved = saveState (p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+
+        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto id = child->getStringAttribute ("id");
+            if (id == ParamIDs::inout || id == ParamIDs::bass)
+            {
+                EXPECT_NE (child->getStringAttribute ("value", "(none)"), juce::String (text)) << "\"" << text << "\" written back";
+            }
+        }
     }
 }
 

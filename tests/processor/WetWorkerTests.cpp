@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/ParamIDs.h"
+#include "core/ParamIDs.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/processor/ProcessorRig.h"
 

@@ -8,17 +8,17 @@
 // write the full-size and the smallest face on their own, and a close-up of a
 // part of the full-size face at twice its size.
 
-#include "editor/ButtonLAF.h"
-#include "editor/HamburgerButton.h"
-#include "editor/InputOverloadLamp.h"
-#include "editor/IsolButton.h"
-#include "editor/K36Slider.h"
-#include "editor/MToggleButton.h"
-#include "editor/MidiLearnButton.h"
-#include "editor/ModeButton.h"
-#include "editor/ScopeButton.h"
-#include "editor/SliderLAF.h"
-#include "editor/UiPalette.h"
+#include "editor/widgets/ButtonLAF.h"
+#include "editor/widgets/HamburgerButton.h"
+#include "editor/widgets/InputOverloadLamp.h"
+#include "editor/widgets/IsolButton.h"
+#include "editor/widgets/K36Slider.h"
+#include "editor/widgets/MToggleButton.h"
+#include "editor/widgets/MidiLearnButton.h"
+#include "editor/widgets/ModeButton.h"
+#include "editor/widgets/ScopeButton.h"
+#include "editor/widgets/SliderLAF.h"
+#include "editor/widgets/UiPalette.h"
 #include "resources/ArtLayout.h"
 #include "resources/EmbeddedArt.h"
 
