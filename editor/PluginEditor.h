@@ -236,11 +236,17 @@ public:
     struct Environment
     {
         std::function<juce::uint32()> now;
+        // The pointer on the screen: a round trip to the display, which the editor makes at
+        // most once a tick. The default mouse position below asks it.
+        std::function<juce::Point<int>()> pointerOnScreen;
         std::function<std::optional<juce::Point<int>>()> mousePosition;   // in editor coordinates; none when off the editor
         std::function<juce::ModifierKeys()> modifierKeys;
     };
 
     Environment environment;
+
+    // The mouse position as the running tick found it, or asked afresh outside a tick.
+    std::optional<juce::Point<int>> mousePosition() const;
 
     //==============================================================================
     PluginProcessor& processor;
@@ -284,6 +290,17 @@ public:
     bool modified = false;   // mirrored into the preset bar's dot
     juce::Component* lastHoveredControl = nullptr;
     bool hoverRefreshPending = false;
+
+    // Taken once at the start of a tick: the hover help, the selectors and the audition
+    // mask all ask where the mouse is, and the pointer and the window state each cost a
+    // round trip to the display.
+    struct TickPointer
+    {
+        bool taken = false;
+        std::optional<juce::Point<int>> position;
+    };
+
+    TickPointer tickPointer;
 
     std::unique_ptr<ScopeWindow> scopeWindow;
     // A press on SCOPE brings the editor's window to front before the click is handled,

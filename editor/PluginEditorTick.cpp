@@ -59,6 +59,9 @@ void PluginEditor::timerCallback (int timerID)
 
 void PluginEditor::tick()
 {
+    tickPointer = { true, environment.mousePosition() };
+    const juce::ScopeGuard forgetPointer { [this] { tickPointer = {}; } };
+
     if (versionWindow.shown != aboutShownApplied)
     {
         setAboutHidden (! versionWindow.shown);
@@ -70,6 +73,9 @@ void PluginEditor::tick()
 
     if (processor.midiMap.takeSaveFailureReport())
         showMessage (k36p::MidiMap::saveFailedMessage, messageHoldMs);
+
+    if (const auto setAside = SettingsFile::takeSetAsideReport(); setAside.isNotEmpty())
+        showMessage (setAside, messageHoldMs);
 
     if (const auto generation = (juce::uint32) processor.stateGeneration.load(); generation != lastStateGeneration)
     {
@@ -239,9 +245,14 @@ bool PluginEditor::isCoveredAt (juce::Point<int> position, const juce::Component
     return false;
 }
 
+std::optional<juce::Point<int>> PluginEditor::mousePosition() const
+{
+    return tickPointer.taken ? tickPointer.position : environment.mousePosition();
+}
+
 bool PluginEditor::isMouseOverControl (const juce::Component& control) const
 {
-    const auto position = environment.mousePosition();
+    const auto position = mousePosition();
     if (! position.has_value() || ! control.isVisible())
         return false;
 

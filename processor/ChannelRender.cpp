@@ -59,11 +59,9 @@ double PluginProcessor::renderWetJob (WetJob& job) noexcept
 {
     const int c = job.channel;
     auto& ch = channels[(size_t) c];
-    const float* dry = dryCopy.getReadPointer (c);
 
     double sum = 0.0;
     double inOut = job.inOutStart;
-    int ring = job.ringPosition;
 
     for (int i = 0; i < job.samples; ++i)
     {
@@ -145,15 +143,13 @@ double PluginProcessor::renderWetJob (WetJob& job) noexcept
 
         // The circuit inverts; the minus puts the polarity back.
         const double wet = -(outputGains[(size_t) i] * out * modeGains[(size_t) i]);
-        const double delayedDry = (double) dryRings.exchange (c, ring, dry[i]);
-        ring = dryRings.advance (ring);
+        const double delayedDry = (double) job.output[i];
 
         inOut += juce::jlimit (-inOutStep, inOutStep, job.inOutTarget - inOut);
         job.output[i] = (float) ((1.0 - inOut) * delayedDry + inOut * wet);
     }
 
     job.inOutEnd = inOut;
-    job.ringPositionEnd = ring;
     job.headroomPeak = (double) ch.engine.headroomPeak;
     ch.engine.headroomPeak = 0.0f;
     job.result = sum;

@@ -29,7 +29,7 @@ PluginProcessor::~PluginProcessor()
     stopTimer();
     // Waits without a limit: the worker always finishes the job it holds.
     stopWetWorker();
-    midiMap.saveCurrentIfDirty();
+    midiMap.saveCurrentIfDirty (true);   // the last chance: no back-off
 }
 
 void PluginProcessor::registerParameterListeners()
@@ -56,9 +56,15 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return false;
 
     // The VST3 wrapper writes nothing when a host sends other buffers than
-    // the layout it agreed, and a host can agree mono and then send the
-    // two channels of the default layout. Offering only that layout keeps
-    // such a track sounding; the host feeds a mono track into it.
+    // the layout it agreed. Ardour 7.3 asks for the layout of a track's
+    // connected pins (mono in, mono or stereo out on a mono track) but always
+    // sends the channel counts of the layout the plug-in was created with,
+    // so any layout it could agree besides that one falls silent (mono in /
+    // stereo out included), and a mono default would make it drop the right
+    // input of a stereo track. Offering only stereo keeps every track
+    // sounding: a mono track feeds the left input, and Ardour spreads the
+    // result with its mono panner under strict I/O; without strict I/O it
+    // feeds the right input silence.
     if (wrapperType == wrapperType_VST3)
         return in == juce::AudioChannelSet::stereo();
 

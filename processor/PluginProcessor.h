@@ -96,6 +96,11 @@ public:
     // Presets, rescue snapshot and loaded-preset record (ProcessorPresets.cpp,
     // ProcessorRescue.cpp). Message thread only.
 
+    // The role a preset takes: the Channel Mode parameter on a two-channel
+    // bus, else STEREO. The mode in force lags the parameter by a fade and
+    // only moves while audio runs, so captures never read it.
+    int getRoleChannelMode() const noexcept;
+
     // The current sound; withoutRole leaves Channel Mode and isolate out.
     PresetData capturePreset (const juce::String& name, const juce::String& note, bool withoutRole) const;
     // The sound the A/B slots and the rescue snapshot keep: role kept, no In/Out.
@@ -142,19 +147,17 @@ public:
     {
         PluginProcessor* owner = nullptr;
         const float* input = nullptr;
-        float* output = nullptr;     // may equal input
+        float* output = nullptr;     // holds the dry signal one latency late on entry
         int channel = 0;
         int channelCount = 0;
         int samples = 0;
         bool amp = false;
         double inOutTarget = 1.0;
         double inOutStart = 1.0;
-        int ringPosition = 0;
 
         double result = 0.0;         // sum of squares of the trimmed input
         double inOutEnd = 1.0;
         double headroomPeak = 0.0;
-        int ringPositionEnd = 0;
     };
 
     // Runs one channel through the input trim, the tone engine, the load or
@@ -278,6 +281,7 @@ private:
 
     int currentLoadStep() const noexcept;
     int requestedChannelMode (int numChannels) const noexcept;
+    static int channelModeForValue (float plainValue) noexcept;
     double rateOrDefault() const noexcept;
 
     void applyLoadStepToLoads (int step) noexcept;
@@ -292,7 +296,8 @@ private:
                        double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
     double ampPath (ChannelDsp&, k36e::SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
-    // What a block the busy worker made us skip sounds like: the delayed dry input.
+    // What a block the busy worker made us skip sounds like: each channel's
+    // own dry input at the latency.
     void playDryWhileWorkerBusy (juce::AudioBuffer<float>&) noexcept;
     void ensureBlockCapacity (int numSamples);
 

@@ -93,7 +93,6 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
     job.inOutTarget = inOutTarget;
 
     double inOutEnd = inOutPosition;
-    int ringEnd = dryRings.getPosition();
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -101,7 +100,6 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
         job.input = dryCopy.getReadPointer (c);
         job.output = buffer.getWritePointer (c);
         job.inOutStart = inOutPosition;
-        job.ringPosition = dryRings.getPosition();
 
         postTrimSum += renderWetJob (job);
 
@@ -110,11 +108,9 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
         peak = juce::jmax (peak, job.headroomPeak);
 
         inOutEnd = job.inOutEnd;
-        ringEnd = job.ringPositionEnd;
     }
 
     inOutPosition = inOutEnd;
-    dryRings.setPosition (ringEnd);
 
     bool overdriven = false;
     for (int c = 0; c < numChannels; ++c)
@@ -131,12 +127,8 @@ void PluginProcessor::renderPartMode (juce::AudioBuffer<float>& buffer, int numS
 
     const double* processed = partScratch.getReadPointer (processedIndex);
     const double* untouched = partScratch.getReadPointer (1 - processedIndex);
-    const float* dry0 = dryCopy.getReadPointer (0);
-    const float* dry1 = dryCopy.getReadPointer (1);
     float* out0 = buffer.getWritePointer (0);
     float* out1 = buffer.getWritePointer (1);
-
-    int ring = dryRings.getPosition();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -163,16 +155,14 @@ void PluginProcessor::renderPartMode (juce::AudioBuffer<float>& buffer, int numS
         left = gain * (left + iso * (w - left));
         right = gain * (right + iso * (w - right));
 
-        const double d0 = (double) dryRings.exchange (0, ring, dry0[i]);
-        const double d1 = (double) dryRings.exchange (1, ring, dry1[i]);
-        ring = dryRings.advance (ring);
+        const double d0 = (double) out0[i];
+        const double d1 = (double) out1[i];
 
         inOutPosition += juce::jlimit (-inOutStep, inOutStep, inOutTarget - inOutPosition);
         out0[i] = (float) ((1.0 - inOutPosition) * d0 + inOutPosition * left);
         out1[i] = (float) ((1.0 - inOutPosition) * d1 + inOutPosition * right);
     }
 
-    dryRings.setPosition (ring);
     peaks[processedIndex] = (double) ch.engine.headroomPeak;
     ch.engine.headroomPeak = 0.0f;
 }
@@ -303,6 +293,13 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             inputSum += (double) x * x;
         }
     }
+
+    // The buffer takes the dry signal one latency late, which every render
+    // mixes against; the audio thread alone moves the rings, so a late wet
+    // worker never holds one.
+    for (int c = 0; c < numChannels; ++c)
+        buffer.copyFrom (c, 0, dryCopy, c, 0, numSamples);
+    dryRings.delayInPlace (buffer.getArrayOfWritePointers(), numChannels, numSamples);
 
     const bool twoChannels = preparedChannels == 2 && numChannels == 2;
     if (modeMachine.beginBlock (requestedChannelMode (twoChannels ? 2 : 1)))

@@ -44,12 +44,22 @@ int PluginProcessor::currentLoadStep() const noexcept
 
 int PluginProcessor::requestedChannelMode (int numChannels) const noexcept
 {
-    if (numChannels != 2)
-        return modeStereo;
+    return numChannels == 2 ? channelModeForValue (chanModeMirror.load()) : modeStereo;
+}
 
-    const float value = chanModeMirror.load();
+int PluginProcessor::channelModeForValue (float value) noexcept
+{
     const int mode = value > 0.0f ? (int) (value + 0.5f) : 0;
     return mode <= modeRight ? mode : modeStereo;
+}
+
+int PluginProcessor::getRoleChannelMode() const noexcept
+{
+    if (getTotalNumInputChannels() != 2)
+        return modeStereo;
+
+    const auto* value = apvts.getRawParameterValue (ParamIDs::chanmode);
+    return value != nullptr ? channelModeForValue (value->load()) : modeStereo;
 }
 
 void PluginProcessor::applyLoadStepToLoads (int step) noexcept

@@ -70,8 +70,7 @@ namespace
 //==============================================================================
 PresetData PluginProcessor::capturePreset (const juce::String& name, const juce::String& note, bool withoutRole) const
 {
-    const int mode = effectiveChannelMode.load();
-    const int role = (mode >= modeMid && mode <= modeRight) ? mode : 0;
+    const int role = getRoleChannelMode();
 
     PresetData preset;
     preset.hasRole = ! withoutRole && role != 0;
@@ -84,7 +83,7 @@ PresetData PluginProcessor::capturePreset (const juce::String& name, const juce:
 
         if (id == ParamIDs::chanmode)
         {
-            // The mode in force, not the requested one: a mono bus stores STEREO.
+            // A mono bus stores STEREO.
             if (! withoutRole)
                 preset.values[id] = (float) role;
             continue;

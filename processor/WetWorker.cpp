@@ -94,36 +94,21 @@ bool PluginProcessor::wetWorkerOverran (int numSamples) noexcept
 
 void PluginProcessor::playDryWhileWorkerBusy (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // The late worker still owns channel 0's state, the shared per-sample
-    // gains and channel 0's dry ring, so only the other rings may move. The
-    // host still hears the input at the latency it was told, cleaned, and
-    // channel 0 gets channel 1 as after a late block.
+    // The late worker still owns channel 0's engine state and the shared
+    // per-sample gains, but no dry ring: the host hears every channel's own
+    // input, cleaned, at the latency it was told, and the rings stay in step
+    // for the blocks after.
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (dryRings.getNumChannels(), buffer.getNumChannels());
-    const int start = dryRings.getPosition();
-    int end = start;
 
-    for (int c = 1; c < numChannels; ++c)
+    for (int c = 0; c < numChannels; ++c)
     {
         float* data = buffer.getWritePointer (c);
-        int pos = start;
-
         for (int i = 0; i < numSamples; ++i)
-        {
-            data[i] = dryRings.exchange (c, pos, SafeInput::clean (data[i]));
-            pos = dryRings.advance (pos);
-        }
-
-        end = pos;
+            data[i] = SafeInput::clean (data[i]);
     }
 
-    if (numChannels >= 2)
-        buffer.copyFrom (0, 0, buffer, 1, 0, numSamples);
-    else if (numChannels == 1)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (0, i, SafeInput::clean (buffer.getSample (0, i)));
-
-    dryRings.setPosition (end);
+    dryRings.delayInPlace (buffer.getArrayOfWritePointers(), numChannels, numSamples);
 }
 
 bool PluginProcessor::shouldSplitWetJobs (int numChannels, int numSamples, bool ampRequested) const noexcept
@@ -150,14 +135,16 @@ void PluginProcessor::renderSplitChannels (juce::AudioBuffer<float>& buffer, int
         job.amp = ampRequested;
         job.inOutTarget = inOutTarget;
         job.inOutStart = inOutPosition;
-        job.ringPosition = dryRings.getPosition();
     }
 
-    // The worker never touches the host buffer: channel 0 renders between private copies.
+    // The worker never touches the host buffer: channel 0 renders between
+    // private copies, its output starting as the delayed dry signal.
     auto& job0 = wetJobs[0];
     auto& job1 = wetJobs[1];
     const float* dry0 = dryCopy.getReadPointer (0);
     std::copy (dry0, dry0 + numSamples, wetInput.begin());
+    const float* delayed0 = buffer.getReadPointer (0);
+    std::copy (delayed0, delayed0 + numSamples, wetOutput.begin());
     job0.input = wetInput.data();
     job0.output = wetOutput.data();
     job1.input = dryCopy.getReadPointer (1);
@@ -218,9 +205,8 @@ void PluginProcessor::renderSplitChannels (juce::AudioBuffer<float>& buffer, int
     peaks[1] = job1.headroomPeak;
     wetJobLate = late;
 
-    // Both jobs advance the In/Out position and the ring position alike.
+    // Both jobs advance the In/Out position alike.
     inOutPosition = job1.inOutEnd;
-    dryRings.setPosition (job1.ringPositionEnd);
 
     // A late channel 0 is still the worker's: its lamp counter is not read.
     ampOverdriven.store ((! late && channels[0].overdriveHold > 0) || channels[1].overdriveHold > 0);

@@ -100,6 +100,13 @@ namespace k36test
         testAccess->indexReady (index->fingerprint, index, testAccess->generation());
     }
 
+    void BrowserFixture::setChannelMode (int mode)
+    {
+        auto* param = processor.apvts.getParameter (ParamIDs::chanmode);
+        ASSERT_NE (param, nullptr);
+        param->setValueNotifyingHost (param->convertTo0to1 ((float) mode));
+    }
+
     BankIndex::Ptr makeIndex (const juce::StringArray& paths, const juce::StringArray& tagsPerEntry)
     {
         auto index = std::make_shared<BankIndex>();

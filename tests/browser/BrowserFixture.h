@@ -43,6 +43,9 @@ namespace k36test
         // Builds a real index of the bank and hands it over as a pass would.
         void indexBank();
 
+        // Sets the Channel Mode parameter as a host would: what a save takes as its role.
+        void setChannelMode (int mode);
+
         juce::File root;
         PluginProcessor processor;
         std::unique_ptr<VLBankBrowser> browser;

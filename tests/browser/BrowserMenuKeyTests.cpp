@@ -357,7 +357,7 @@ namespace
         const auto warm = addPreset ("Warm", "Round lows, soft top.", { "warm", "vocal" });
         showAtDesignSize();
         k36test::loadFromBank (processor, warm);
-        processor.effectiveChannelMode = 1;
+        setChannelMode (1);
         const auto& p = UiPalette::get();
 
         access().openSavePanel (false);

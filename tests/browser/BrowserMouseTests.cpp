@@ -49,6 +49,7 @@ namespace
 
         juce::String loadedPath() const { return processor.getLoadedPresetPath(); }
 
+        k36test::DisplayPointer displayPointer;
         std::unique_ptr<k36test::OnDesktop> desktop;
         std::unique_ptr<k36test::PeerMouse> mouse;
         std::vector<juce::String> loads;
@@ -125,6 +126,19 @@ namespace
 
         auto& list = access().presetList();
         const auto start = onRow (second.getFullPathName(), 60);
+
+        // The list places the drag image from the display's pointer, so the pointer is where
+        // the drag starts (the first move past the threshold), and the framework has taken
+        // the move before the press, as it would under a real hand.
+        const auto dragStart = start + juce::Point<int> (0, 4);
+        auto* rowAtDragStart = list.getComponentAt (dragStart);
+        ASSERT_NE (rowAtDragStart, list.getComponentAt (onRow (first.getFullPathName())));
+        const auto dragStartOnScreen = list.localPointToGlobal (dragStart);
+        if (juce::Desktop::getMousePosition() == dragStartOnScreen)
+            displayPointer.moveTo (dragStartOnScreen + juce::Point<int> (1, 0));   // a pointer that does not move sends no move
+        ASSERT_TRUE (displayPointer.moveTo (dragStartOnScreen));
+        ASSERT_TRUE (k36test::settleUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == rowAtDragStart; }));
+
         mouse->pause();
         mouse->press (list, start);
         EXPECT_EQ (loadedPath(), first.getFullPathName()) << "the press alone loaded the row";

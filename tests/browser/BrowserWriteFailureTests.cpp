@@ -78,7 +78,7 @@ namespace
             trashFiles().deleteRecursively();
             processor.clearLoadedPreset();
             processor.clearRescueSnapshot();
-            processor.effectiveChannelMode = 0;
+            setChannelMode (0);
 
             warm = addPreset ("Warm", "Round lows", { "soft" });
             addPreset ("Keys/Piano");
@@ -116,7 +116,7 @@ namespace
         const Case cases[] =
         {
             { "SAVE: the write before the rename to the role name",
-              [&] { k36test::loadFromBank (processor, warm); processor.effectiveChannelMode = 1; lock (warm);
+              [&] { k36test::loadFromBank (processor, warm); setChannelMode (1); lock (warm);
                     access().openSavePanel (false); },
               [&] { clickOk(); }, {}, Panel::saveOpen },
 
@@ -223,7 +223,7 @@ namespace
     {
         freshBank();
         k36test::loadFromBank (processor, warm);
-        processor.effectiveChannelMode = 1;
+        setChannelMode (1);
         const auto midName = applyRoleToName ("Warm", true, 1);
         ASSERT_NE (midName, "Warm");
         ASSERT_TRUE (root.getChildFile (midName + presetFileExtension).createDirectory().wasOk());

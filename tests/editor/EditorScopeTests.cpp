@@ -196,6 +196,54 @@ namespace
         EXPECT_EQ (editor->scopeWindow->view.getBoldCurve(), withLoad);
         EXPECT_EQ (editor->lastScopeLoad, 5);
     }
+
+    TEST_F (EditorScope, MetersReadDryBeforeTheInputTrimAndSilenceOnceTheAudioStopped)
+    {
+        // A sine at -23 dB RMS through the real processor, 6 dB of Input trim on it.
+        setPlain (ParamIDs::input, 6.0f);
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < block.getNumSamples(); ++n)
+                    block.setSample (ch, n, 0.1f * std::sin (juce::MathConstants<float>::twoPi * 480.0f * (float) (i * 512 + n) / 48000.0f));
+
+            processor.processBlock (block, midi);
+        }
+
+        const auto sineDb = 20.0f * std::log10 (0.1f / std::sqrt (2.0f));
+        const auto outDb = processor.meterOutputDb.load();
+        const auto blockAt = processor.lastBlockTimeMs.load();
+
+        editor->openScopeWindow();
+        auto& view = editor->scopeWindow->view;
+
+        // The view reads the editor's meters on its own timer.
+        struct Case { juce::uint32 ageMs; bool fresh; };
+        const Case cases[] { { 0, true }, { 250, true }, { 251, false }, { 60000, false }, { 10, true } };
+
+        for (const auto& c : cases)
+        {
+            clock = blockAt + c.ageMs;
+            const auto shows = [&] (float dry, float in, float out)
+            {
+                const auto& m = view.getLastMeters();
+                return std::abs (m.level0 - dry) < 0.2f && std::abs (m.level1 - in) < 0.2f && m.level2 == out;
+            };
+
+            if (c.fresh)
+                EXPECT_TRUE (k36test::settleUntil ([&] { return shows (sineDb, sineDb + 6.0f, outDb); }, 3000))
+                    << c.ageMs << " ms: DRY " << view.getLastMeters().level0 << ", IN " << view.getLastMeters().level1;
+            else
+                EXPECT_TRUE (k36test::settleUntil ([&] { return shows (-100.0f, -100.0f, -100.0f); }, 3000))
+                    << c.ageMs << " ms: DRY " << view.getLastMeters().level0 << ", IN " << view.getLastMeters().level1;
+        }
+
+        processor.releaseResources();
+    }
 }
 
 namespace

@@ -5,12 +5,14 @@
 #include "tests/editor/EditorTestHelpers.h"
 #include "tests/common/FakeOpener.h"
 #include "tests/common/MessageLoop.h"
+#include "tests/browser/PeerMouse.h"
 #include "browser/BrowserText.h"
 #include "editor/EditorTexts.h"
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
 #include "presets/PresetBank.h"
 #include "presets/PresetFile.h"
+#include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
 #include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
@@ -87,6 +89,33 @@ namespace
         EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 0);
         editor->toggleTooltips();
         EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 1);
+    }
+
+    // A settings file that cannot be read is kept aside when the switch is
+    // saved, and the line says so once.
+    TEST_F (EditorStatus, AnUnreadableSettingsFileIsSetAsideAndSaidOnce)
+    {
+        const auto settingsFile = platform::globalSettingsFile();
+        const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile.replaceWithData ("\xff", 1));
+
+        editor->toggleTooltips();
+        tick();
+        EXPECT_EQ (editor->statusText, "SETTINGS - the settings file could not be read. It is kept as \""
+                                           + aside.getFileName() + "\" beside it, and a new one was started.");
+        EXPECT_EQ (aside.getSize(), 1);
+        EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 0);
+
+        hover (editor->bassKnob);
+        tick (PluginEditor::messageHoldMs + 100);
+        ASSERT_FALSE (editor->statusText.startsWith ("SETTINGS"));
+        editor->toggleTooltips();
+        tick();
+        EXPECT_FALSE (editor->statusText.startsWith ("SETTINGS")) << "said once";
+
+        settingsFile.deleteFile();
+        aside.deleteFile();
     }
 
     TEST_F (EditorStatus, StatusStripClickTogglesOnceWithin60Ms)
@@ -266,6 +295,65 @@ namespace
             EXPECT_FALSE (editor->messageHolds()) << c.what;
             tick (0x7FFFF000u);
             EXPECT_FALSE (editor->messageHolds()) << c.what;
+        }
+    }
+}
+
+namespace
+{
+    // The framework's own enter events: real moves through the editor window's peer reach
+    // the editor, which listens to its controls, between two ticks.
+    struct EditorMouseEnter : k36test::EditorWithTooltipsFixture
+    {
+        std::unique_ptr<k36test::OnDesktop> onDesktop;
+        std::unique_ptr<k36test::PeerMouse> peerMouse;
+
+        void SetUp() override
+        {
+            if (! k36test::windowManagerIsRunning())
+                GTEST_SKIP() << "mouse events need the editor on the desktop: needs a window manager";
+
+            EditorWithTooltipsFixture::SetUp();
+            onDesktop = std::make_unique<k36test::OnDesktop> (*editor);
+            peerMouse = std::make_unique<k36test::PeerMouse> (*editor);
+            ASSERT_TRUE (k36test::settleUntil ([this] { return editor->isShowing() && peerMouse->isReady(); }));
+        }
+
+        void TearDown() override
+        {
+            peerMouse.reset();
+            onDesktop.reset();
+            EditorWithTooltipsFixture::TearDown();
+        }
+    };
+
+    TEST_F (EditorMouseEnter, EnteringAKnobShowsItsHelpOnlyWithTooltipsOnAndNoMessageHolding)
+    {
+        // A place on the bare panel, to enter the knob from.
+        const juce::Point<int> panel (8, editor->getHeight() / 2);
+        ASSERT_EQ (editor->getComponentAt (panel), editor.get());
+
+        struct Case { const char* what; int tooltips; bool messageHolds; juce::String expected; };
+        const Case cases[] {
+            { "tooltips on",                1, false, editor->hoverTexts[&editor->bassKnob] },
+            { "tooltips off",               0, false, {} },
+            { "tooltips on, message holds", 1, true,  "PRESET - saved." },
+        };
+
+        for (const auto& c : cases)
+        {
+            tooltipsEnabled.store (c.tooltips);
+            peerMouse->moveTo (*editor, panel);
+            editor->setStatusText ({});
+
+            if (c.messageHolds)
+                editor->showMessage ("PRESET - saved.", PluginEditor::messageHoldMs);
+
+            peerMouse->moveTo (editor->bassKnob, editor->bassKnob.getLocalBounds().getCentre());
+            ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &editor->bassKnob) << c.what;
+            EXPECT_EQ (editor->statusText, c.expected) << c.what;
+
+            tick (PluginEditor::messageHoldMs + 1);
         }
     }
 }

@@ -1,7 +1,8 @@
 -- A headless Ardour session with the plug-in on a stereo track fed by the
 -- dummy backend's sine: the plug-in loads, shows its parameters, Bass moves
--- the level, and the bypass gives the track's dry level back; then a mono track
--- with strict I/O carries the processed signal.
+-- the level, and the bypass gives the track's dry level back. Then each kind
+-- of track plays alone into the master: the stereo track, a mono track with
+-- strict I/O and a mono track without it must carry the processed signal.
 -- Run by ardour-session.sh, which scans the bundle into Ardour's cache first.
 
 local failures = 0
@@ -69,30 +70,65 @@ local bypassed = level ()
 check (not insert:enabled (), "bypass engaged")
 check (math.abs (bypassed - dry) < 0.5, string.format ("bypass gives the dry level back (%.1f dB, dry %.1f dB)", bypassed, dry))
 
--- A mono track with strict I/O (Ardour's default for new tracks): the
--- plug-in must carry the processed signal there too, not fall silent.
-local mono = session:new_audio_track (1, 2, nil, 1, "Mono", ARDOUR.PresentationInfo.max_order,
-                                      ARDOUR.TrackMode.Normal, true):front ()
-mono:input ():disconnect_all (nil)
-mono:input ():audio (0):connect ("system:capture_1")
-mono:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-mono:set_strict_io (true)
-check (mono:strict_io (), "mono track with strict I/O")
+insert:enable (true)
 
-local monoDry = level (mono)
-local monoPlugin = ARDOUR.LuaAPI.new_plugin (session, "K36 Orlecant", ARDOUR.PluginType.VST3, "")
-check (not monoPlugin:isnil () and mono:add_processor_by_index (monoPlugin, 0, nil, true) == 0, "inserted on the mono track")
-if not monoPlugin:isnil () then
-    local through = level (mono)
-    check (math.abs (through - monoDry) < 3.0,
-           string.format ("the mono track sounds through the plug-in (%.1f dB, dry %.1f dB)", through, monoDry))
+-- Each kind of track alone into the master: Bass must move the level on each
+-- side of the master that Ardour feeds from the plug-in.
+local master = session:master_out ()
+local function sides ()
+    ARDOUR.LuaAPI.usleep (500000)
+    master:peak_meter ():reset_max ()
+    ARDOUR.LuaAPI.usleep (1000000)
+    return { master:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterMaxPeak),
+             master:peak_meter ():meter_level (1, ARDOUR.MeterType.MeterMaxPeak) }
+end
 
-    ARDOUR.LuaAPI.set_processor_param (monoPlugin, bass, 1.0)
-    local monoBoosted = level (mono)
-    ARDOUR.LuaAPI.set_processor_param (monoPlugin, bass, 0.0)
-    local monoCut = level (mono)
-    check (monoBoosted - monoCut > 2.0,
-           string.format ("Bass moves the mono track's level (%.1f dB at full boost, %.1f dB at full cut)", monoBoosted, monoCut))
+local function monoTrack (name, strict)
+    local t = session:new_audio_track (1, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true):front ()
+    t:input ():disconnect_all (nil)
+    t:input ():audio (0):connect ("system:capture_1")
+    t:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+    t:set_strict_io (strict)
+    check (t:strict_io () == strict, name .. (strict and ": mono track with strict I/O" or ": mono track without strict I/O"))
+    local p = ARDOUR.LuaAPI.new_plugin (session, "K36 Orlecant", ARDOUR.PluginType.VST3, "")
+    check (not p:isnil () and t:add_processor_by_index (p, 0, nil, true) == 0, name .. ": inserted")
+    return t, p
+end
+
+local strictTrack, strictPlugin = monoTrack ("Mono strict", true)
+local looseTrack, loosePlugin = monoTrack ("Mono loose", false)
+
+-- Ardour 7.3 feeds a mono track without strict I/O into the plug-in's left
+-- input only and its right input silence (a stereo-only plug-in there plays
+-- on the left; the host's pin connections can route it). The right side is
+-- reported, not required, there: see isBusesLayoutSupported.
+local kinds = {
+    { name = "stereo track",                 track = track,       plugin = plugin,       needed = { true, true } },
+    { name = "mono track with strict I/O",   track = strictTrack, plugin = strictPlugin, needed = { true, true } },
+    { name = "mono track without strict I/O", track = looseTrack,  plugin = loosePlugin,  needed = { true, false } },
+}
+
+for _, kind in ipairs (kinds) do
+    for _, other in ipairs (kinds) do
+        other.track:mute_control ():set_value (other == kind and 0 or 1, PBD.GroupControlDisposition.NoGroup)
+    end
+
+    ARDOUR.LuaAPI.set_processor_param (kind.plugin, bass, 1.0)
+    local boosted = sides ()
+    ARDOUR.LuaAPI.set_processor_param (kind.plugin, bass, 0.0)
+    local cut = sides ()
+
+    for side, label in ipairs ({ "left", "right" }) do
+        local moved = boosted[side] - cut[side] > 2.0 and cut[side] > -60.0
+        local text = string.format ("%s: the %s side of the master is processed (%.1f dB at full boost, %.1f dB at full cut)",
+                                    kind.name, label, boosted[side], cut[side])
+        if kind.needed[side] then
+            check (moved, text)
+        else
+            print ((moved and "ok      " or "host    ") .. text)
+        end
+    end
 end
 
 close_session ()

@@ -4,6 +4,7 @@
 #include "tests/processor/ProcessorRig.h"
 
 #include <cmath>
+#include <vector>
 
 using Mode = PluginProcessor::ChannelMode;
 using State = ChannelModeMachine::State;
@@ -73,46 +74,58 @@ TEST (ChannelModes, EachPartModeKeepsTheUntouchedPartDelayedByTheLatency)
     }
 }
 
-TEST (ChannelModes, ASwitchFadesOutHoldsSilenceThenFadesInTheNewMode)
+// The switch clears the engines; their first latency's worth of output is
+// the filters filling up, so the silence after the switch lasts L + 1 samples
+// before the new mode fades in.
+TEST (ChannelModes, ASwitchFadesOutHoldsSilenceForTheLatencyPlusOneThenFadesInTheNewMode)
 {
-    k36test::ProcessorRig rig (48000.0, 64);
-    const auto input = k36test::makeSine (2, 64, 48000.0);
-    rig.run (k36test::makeSine (2, 4800, 48000.0));
+    struct Case { double rate; Mode from, to; int latency; };
+    const Case cases[] = {
+        { 48000.0, Mode::modeStereo, Mode::modeMid,    91 },
+        { 96000.0, Mode::modeMid,    Mode::modeStereo, 71 },
+        { 44100.0, Mode::modeStereo, Mode::modeRight,  91 },
+    };
 
-    rig.set (ParamIDs::chanmode, (float) Mode::modeMid);
-
-    int zeroRun = 0, longestZeroRun = 0, blocks = 0;
-    bool switched = false;
-    while (blocks++ < 100)
+    for (const auto& c : cases)
     {
-        const auto out = rig.run (input);
-        const auto& machine = rig->getChannelModeMachine();
+        constexpr int block = 64;
+        k36test::ProcessorRig rig (c.rate, block);
+        rig.set (ParamIDs::chanmode, (float) c.from);
+        rig.prepare();
+        ASSERT_EQ (rig.latency(), c.latency);
+        rig.run (k36test::makeSine (2, 4800, c.rate));
 
-        if (! switched && rig->effectiveChannelMode.load() == Mode::modeMid)
-        {
-            switched = true;
-            EXPECT_EQ (machine.getState(), State::holding) << "the mode changes at the switch, not at the request";
-        }
-        if (! switched)
-        {
-            EXPECT_EQ (machine.getState(), State::fadingOut);
-        }
+        rig.set (ParamIDs::chanmode, (float) c.to);
+        const auto why = juce::String (c.rate) + " Hz";
 
-        for (int i = 0; i < out.getNumSamples(); ++i)
+        // The mode in force changes at the switch, which comes at a block start.
+        const auto input = k36test::makeSine (2, block, c.rate);
+        std::vector<float> fromSwitch[2];
+        for (int b = 0; b < 100 && fromSwitch[0].size() < 4 * block; ++b)
         {
-            const bool silent = out.getSample (0, i) == 0.0f && out.getSample (1, i) == 0.0f;
-            zeroRun = silent ? zeroRun + 1 : 0;
-            longestZeroRun = juce::jmax (longestZeroRun, zeroRun);
-        }
+            const bool before = rig->effectiveChannelMode.load() == c.from;
+            const auto out = rig.run (input);
+            if (before && rig->effectiveChannelMode.load() == c.from)
+            {
+                EXPECT_EQ (rig->getChannelModeMachine().getState(), State::fadingOut) << why;
+                continue;
+            }
 
-        if (switched && machine.getState() == State::idle)
-            break;
+            for (int ch = 0; ch < 2; ++ch)
+                fromSwitch[ch].insert (fromSwitch[ch].end(), out.getReadPointer (ch), out.getReadPointer (ch) + block);
+        }
+        ASSERT_EQ (fromSwitch[0].size(), (size_t) (4 * block)) << why << ": no switch";
+
+        int silent = 0;
+        while (silent < 4 * block && fromSwitch[0][(size_t) silent] == 0.0f && fromSwitch[1][(size_t) silent] == 0.0f)
+            ++silent;
+        EXPECT_EQ (silent, c.latency + 1) << why;
+
+        // Then the 12 ms fade in.
+        rig.run (k36test::makeSine (2, (int) (c.rate * 0.012) + block, c.rate));
+        EXPECT_EQ (rig->getChannelModeMachine().getState(), State::idle) << why;
+        EXPECT_EQ (rig->getChannelModeMachine().getGain(), 1.0) << why;
     }
-
-    EXPECT_TRUE (switched);
-    EXPECT_GE (longestZeroRun, 91 + 1);
-    EXPECT_EQ (rig->getChannelModeMachine().getGain(), 1.0);
-    EXPECT_LT (blocks, 40) << "12 ms out, the hold and 12 ms in take well under 40 blocks of 64";
 }
 
 TEST (ChannelModes, ARequestWithdrawnDuringTheFadeOutSwitchesNothing)

@@ -262,17 +262,97 @@ TEST (Lamps, HeadroomAndOverdriveLampsRiseWithAHotSignalAndFallInSilence)
     EXPECT_GT (rig->headroomLamps[1].load(), 0.0f);
 
     rig.run (k36test::makeSilence (2, 480));
-    const bool overdrivenBefore = rig->ampOverdriven.load();
+    EXPECT_TRUE (rig->ampOverdriven.load()) << "lit by the hot signal";
 
-    // The headroom lamps decay over 60 ms; the overdrive lamp holds 150 ms after
-    // the amplifier's last overdriven sample, and a driven amplifier takes a
-    // moment to recover from blocking.
+    // The headroom lamps decay over 60 ms; the overdrive lamp holds 150 ms
+    // after the amplifier's last overdriven sample, and a driven amplifier
+    // still overdrives a moment while it recovers, so it is lit 110 ms in.
     rig.run (k36test::makeSilence (2, 4800));
     EXPECT_LT (rig->headroomLamps[0].load(), lit * 0.2f);
-    EXPECT_TRUE (rig->ampOverdriven.load() || ! overdrivenBefore);
+    EXPECT_TRUE (rig->ampOverdriven.load()) << "held 150 ms";
 
     rig.run (k36test::makeSilence (2, 24000));
     EXPECT_FALSE (rig->ampOverdriven.load());
+}
+
+// The lamps show the headroom of what the user hears: with In/Out off the
+// output is the dry input, however hard the circuit is driven.
+TEST (Lamps, HeadroomLampsStayDarkWhileInOutIsOffInEveryMode)
+{
+    struct Case { const char* what; int mode; bool lamp0, lamp1; };
+    const Case cases[] = {
+        { "STEREO", PluginProcessor::modeStereo, true,  true },
+        { "MID",    PluginProcessor::modeMid,    true,  false },
+        { "R",      PluginProcessor::modeRight,  false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        k36test::ProcessorRig rig (rate, 480);
+        rig.set (ParamIDs::chanmode, (float) c.mode);
+        rig.set (ParamIDs::input, 12.0f);
+        rig.set (ParamIDs::inout, 0.0f);
+        rig.prepare();
+
+        const auto hot = k36test::makeSine (2, 9600, rate, 300.0, 1.0f);
+        rig.run (hot);
+        EXPECT_EQ (rig->headroomLamps[0].load(), 0.0f) << c.what;
+        EXPECT_EQ (rig->headroomLamps[1].load(), 0.0f) << c.what;
+
+        // The same signal with In/Out on lights the processed side's lamp.
+        rig.set (ParamIDs::inout, 1.0f);
+        rig.run (hot);
+        EXPECT_EQ (rig->headroomLamps[0].load() > 0.1f, c.lamp0) << c.what;
+        EXPECT_EQ (rig->headroomLamps[1].load() > 0.1f, c.lamp1) << c.what;
+    }
+}
+
+// A Load change hides the rebuild of the loudspeaker network: the load fades
+// to the tone engine's signal over 15 ms, takes the new step there, and fades
+// back in over 15 ms, at every rate.
+TEST (LoadChange, FadesOutOver15msSwitchesAtTheBottomAndFadesBackInOver15ms)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        k36test::ProcessorRig rig (sampleRate, 1);
+        rig.set (ParamIDs::load, 3.0f);
+        rig.prepare();
+        rig.run (k36test::makeSine (2, 2400, sampleRate, 220.0, 0.5f));
+
+        const auto& load = rig->getChannelDsp (0).load;
+        ASSERT_EQ (load.fadeLevel, 1.0);
+
+        rig.set (ParamIDs::load, 5.0f);
+        const double fade = sampleRate * 0.015;
+        const auto input = k36test::makeSine (2, (int) (3.0 * fade), sampleRate, 220.0, 0.5f);
+
+        int switchedAt = -1, backAt = -1;
+        double atHalfOut = 0.0, atHalfIn = 0.0;
+        for (int i = 0; i < input.getNumSamples() && backAt < 0; ++i)
+        {
+            juce::AudioBuffer<float> one (2, 1);
+            for (int ch = 0; ch < 2; ++ch)
+                one.setSample (ch, 0, input.getSample (ch, i));
+            rig.run (one);
+
+            const int done = i + 1;
+            if (switchedAt < 0 && ! load.pending)
+                switchedAt = done;
+            if (done == (int) (fade / 2))
+                atHalfOut = load.fadeLevel;
+            if (switchedAt > 0 && done == switchedAt + (int) (fade / 2))
+                atHalfIn = load.fadeLevel;
+            if (switchedAt > 0 && load.fadeLevel >= 1.0)
+                backAt = done;
+        }
+
+        const auto why = juce::String (sampleRate) + " Hz";
+        EXPECT_NEAR (switchedAt, fade, 1.0) << why << ": the new step at the bottom of the fade";
+        EXPECT_EQ (load.loadStep, 5) << why;
+        EXPECT_NEAR (backAt - switchedAt, fade, 1.0) << why << ": back in";
+        EXPECT_NEAR (atHalfOut, 0.5, 1.5 / fade) << why << ": linear out";
+        EXPECT_NEAR (atHalfIn, 0.5, 1.5 / fade) << why << ": linear in";
+    }
 }
 
 namespace
@@ -368,6 +448,63 @@ TEST (WetPath, AnInOutCrossfadeAtFlatSettingsHasNoLevelDip)
         for (int from = 0; from < 2400; from += 240)
             EXPECT_NEAR (juce::Decibels::gainToDecibels (k36test::rms (fading, 0, from, from + 240) / level), 0.0, 1.0)
                 << "to " << target << " at " << from;
+    }
+}
+
+// Switching In/Out crossfades linearly over 30 ms between the input delayed
+// by the latency and the processed signal, which keeps running underneath.
+TEST (WetPath, TheInOutSwitchCrossfadesLinearlyOver30msBetweenDelayedDryAndWet)
+{
+    struct Case { double rate; float target; };
+    for (const auto c : { Case { 48000.0, 0.0f }, Case { 48000.0, 1.0f }, Case { 96000.0, 0.0f }, Case { 96000.0, 1.0f } })
+    {
+        const int block = 480;
+        const auto makeRig = [&] (float inOut)
+        {
+            auto rig = std::make_unique<k36test::ProcessorRig> (c.rate, block);
+            rig->set (ParamIDs::bass, 1.0f);
+            rig->set (ParamIDs::treble, -1.0f);
+            rig->set (ParamIDs::inout, inOut);
+            rig->prepare();
+            return rig;
+        };
+
+        auto switching = makeRig (1.0f - c.target);
+        auto wetOnly = makeRig (1.0f);
+
+        const int before = 4 * block, fade = (int) (c.rate * 0.03);
+        const auto input = k36test::makeSine (2, before + fade + 4 * block, c.rate, 150.0, 0.5f);
+        juce::AudioBuffer<float> first (2, before), second (2, input.getNumSamples() - before);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            first.copyFrom (ch, 0, input, ch, 0, before);
+            second.copyFrom (ch, 0, input, ch, before, second.getNumSamples());
+        }
+
+        switching->run (first);
+        wetOnly->run (first);
+        switching->set (ParamIDs::inout, c.target);
+        const auto output = switching->run (second);
+        const auto wet = wetOnly->run (second);
+
+        const int latency = switching->latency();
+        const double step = 1.0 / (c.rate * 0.03);
+        double worst = 0.0, wetFromDry = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < output.getNumSamples(); ++i)
+            {
+                const double dry = input.getSample (ch, before + i - latency);
+                const double faded = juce::jlimit (0.0, 1.0, (i + 1) * step);
+                const double position = c.target > 0.5f ? faded : 1.0 - faded;
+                const double expected = (1.0 - position) * dry + position * wet.getSample (ch, i);
+                worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - expected));
+                wetFromDry = juce::jmax (wetFromDry, std::abs (wet.getSample (ch, i) - dry));
+            }
+        }
+
+        EXPECT_LT (worst, 1.0e-5) << c.rate << " Hz to " << c.target;
+        EXPECT_GT (wetFromDry, 0.1) << "the wet signal must differ from the dry for the fade to show";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -430,6 +431,62 @@ INSTANTIATE_TEST_SUITE_P (GainMatch, GainMatchLoudness, testing::Values (
     LoudnessCase { "AmpLoad2p5",        0.0f,  0.0f, 3.0f, true },
     LoudnessCase { "AmpLoad7p0",        0.0f,  0.0f, 5.0f, true }),
     [] (const testing::TestParamInfo<LoudnessCase>& p) { return std::string (p.param.name); });
+
+// In MID, SIDE, L and R the matcher measures the part that is processed, not
+// the one that passes untouched: a mono input in SIDE gives it silence. Every
+// processed part below is the same sine, so the matcher must measure exactly
+// what a mono instance measures from that sine, or from silence.
+TEST (GainMatch, InAPartModeTheMatcherHearsOnlyTheProcessedPart)
+{
+    const auto sine = k36test::makeSine (1, (int) rate, rate, 200.0, 0.5f);
+    const auto measured = [] (k36test::ProcessorRig& rig, const juce::AudioBuffer<float>& input)
+    {
+        rig.set (ParamIDs::bass, 1.0f);
+        rig.set (ParamIDs::match, 1.0f);
+        rig.run (input);
+        const auto& energy = rig->loudnessMatcher.bandEnergy;
+        return std::vector<double> (std::begin (energy), std::end (energy));
+    };
+
+    k36test::ProcessorRig monoSound (rate, block, juce::AudioChannelSet::mono());
+    k36test::ProcessorRig monoSilence (rate, block, juce::AudioChannelSet::mono());
+    const auto ofSound = measured (monoSound, sine);
+    const auto ofSilence = measured (monoSilence, k36test::makeSilence (1, sine.getNumSamples()));
+    ASSERT_NE (ofSound, ofSilence);
+
+    enum Input { monoInput, leftOnly, rightOnly, antiPhase };
+    struct Case { const char* what; int mode; Input input; bool hearsSound; };
+    const Case cases[] = {
+        { "MID, mono input",        PluginProcessor::modeMid,   monoInput, true },
+        { "SIDE, mono input",       PluginProcessor::modeSide,  monoInput, false },
+        { "MID, opposite phases",   PluginProcessor::modeMid,   antiPhase, false },
+        { "SIDE, opposite phases",  PluginProcessor::modeSide,  antiPhase, true },
+        { "L, sound on the left",   PluginProcessor::modeLeft,  leftOnly,  true },
+        { "L, sound on the right",  PluginProcessor::modeLeft,  rightOnly, false },
+        { "R, sound on the left",   PluginProcessor::modeRight, leftOnly,  false },
+        { "R, sound on the right",  PluginProcessor::modeRight, rightOnly, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> input (2, sine.getNumSamples());
+        input.clear();
+        if (c.input != rightOnly)
+            input.copyFrom (0, 0, sine, 0, 0, sine.getNumSamples());
+        if (c.input != leftOnly)
+            input.copyFrom (1, 0, sine.getReadPointer (0), sine.getNumSamples(), c.input == antiPhase ? -1.0f : 1.0f);
+
+        k36test::ProcessorRig rig (rate, block);
+        rig.set (ParamIDs::chanmode, (float) c.mode);
+        rig.prepare();
+        const auto energy = measured (rig, input);
+        ASSERT_EQ (rig->effectiveChannelMode.load(), c.mode) << c.what;
+
+        const auto& expected = c.hearsSound ? ofSound : ofSilence;
+        for (size_t b = 0; b < expected.size(); ++b)
+            EXPECT_NEAR (energy[b], expected[b], 1.0e-12 + 1.0e-9 * expected[b]) << c.what << ", band " << b;
+    }
+}
 
 TEST (GainMatch, APresetAppliedAfterMatchWasSwitchedOffDropsTheHandOverAndResetsTheMatcher)
 {

@@ -8,6 +8,8 @@
 #include "tests/processor/PresetTestHelpers.h"
 #include "tests/processor/ProcessorRig.h"
 
+#include <functional>
+
 using namespace k36test;
 
 namespace
@@ -63,6 +65,59 @@ TEST (PresetCapture, OnAMonoBusHasNoRoleWhateverChannelModeSays)
     EXPECT_EQ (preset.values.at (ParamIDs::chanmode), 0.0f);
     EXPECT_EQ (preset.name, "Mono");
     EXPECT_EQ (preset.note, "");
+}
+
+// The mode in force follows Channel Mode only after a fade while audio runs;
+// a capture straight after a change (or with no audio at all) must still
+// take the requested role, or clicking the other A/B slot switches modes.
+TEST (PresetCapture, TakesTheRoleFromChannelModeAtOnceWithoutWaitingForAudio)
+{
+    const auto stereoState = [] { PluginProcessor source; return saveState (source); }();
+    const auto leftState = []
+    {
+        PluginProcessor source;
+        setPlain (source, ParamIDs::chanmode, (float) PluginProcessor::modeLeft);
+        return saveState (source);
+    }();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (PluginProcessor&)> change;
+        int role;
+    };
+    const Case cases[] = {
+        { "a MID preset loaded",    [] (PluginProcessor& p) { p.loadPreset (makePreset ({ { ParamIDs::chanmode, 1.0f } }), "Mid"); }, 1 },
+        { "SIDE set by the host",   [] (PluginProcessor& p) { setPlain (p, ParamIDs::chanmode, 2.0f); p.abCompare.resetBoth ("Side"); }, 2 },
+        { "a state restored in L",  [&] (PluginProcessor& p) { restoreState (p, leftState); }, 3 },
+        { "back to STEREO",         [&] (PluginProcessor& p) { setPlain (p, ParamIDs::chanmode, 4.0f); restoreState (p, stereoState); }, 0 },
+    };
+
+    for (const bool audioRan : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            ProcessorRig rig;
+            if (audioRan)
+                settleChannelMode (rig);
+            ASSERT_EQ (rig->effectiveChannelMode.load(), PluginProcessor::modeStereo);
+
+            c.change (*rig);
+            const auto preset = rig->captureCurrentPreset();
+            const auto why = juce::String (c.what) + (audioRan ? " after audio" : " before any audio");
+
+            EXPECT_EQ (preset.role, c.role) << why;
+            EXPECT_EQ (preset.values.at (ParamIDs::chanmode), (float) c.role) << why;
+            for (const auto* slot : { &rig->abCompare.slotA, &rig->abCompare.slotB })
+                EXPECT_EQ (slot->values.at (ParamIDs::chanmode), (float) c.role) << why << ": the A/B slots";
+        }
+    }
+
+    // A mono bus has no role, whatever the parameter says.
+    ProcessorRig mono (48000.0, 512, juce::AudioChannelSet::mono());
+    mono->loadPreset (makePreset ({ { ParamIDs::chanmode, 2.0f } }), "Side");
+    EXPECT_FALSE (mono->captureCurrentPreset().hasRole);
+    EXPECT_EQ (mono->abCompare.slotA.values.at (ParamIDs::chanmode), 0.0f);
 }
 
 //==============================================================================

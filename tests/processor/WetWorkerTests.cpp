@@ -204,7 +204,7 @@ TEST_P (WetWorkerSplit, GivesTheSameOutputAsOneThreadBitForBit)
 INSTANTIATE_TEST_SUITE_P (WetWorker, WetWorkerSplit, testing::Values (false, true),
                           [] (const testing::TestParamInfo<bool>& p) { return p.param ? "TakenBack" : "OnTheWorker"; });
 
-TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWait)
+TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenSkippedBlocksKeepEachChannelsDryInStep)
 {
     constexpr int block = 512;
     k36test::ProcessorRig rig (rate, block);
@@ -212,23 +212,28 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
     const int latency = rig.latency();
     ASSERT_GT (latency, 0);
 
-    // Channel 1 of everything fed so far, as the dry path should hear it.
-    std::vector<float> heard;
+    // Each channel of everything fed so far, as the dry path should hear it
+    // (the sines differ: 300 Hz on the left, 400 Hz on the right).
+    std::vector<float> heard[2];
     const auto feed = [&heard] (const juce::AudioBuffer<float>& in, const std::vector<float>& cleaned = {})
     {
-        for (int i = 0; i < in.getNumSamples(); ++i)
-            heard.push_back (cleaned.empty() ? in.getSample (1, i) : cleaned[(size_t) i]);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < in.getNumSamples(); ++i)
+                heard[c].push_back (cleaned.empty() ? in.getSample (c, i) : cleaned[(size_t) (c * in.getNumSamples() + i)]);
     };
-    // True when channel 1 is the dry input delayed by the latency and channel 0 a copy of it.
+    // True when each channel is its own dry input delayed by the latency.
     const auto playsDelayedDry = [&] (const juce::AudioBuffer<float>& out)
     {
-        const int first = (int) heard.size() - out.getNumSamples();
-        for (int i = 0; i < out.getNumSamples(); ++i)
+        const int first = (int) heard[0].size() - out.getNumSamples();
+        for (int c = 0; c < 2; ++c)
         {
-            const int t = first + i - latency;
-            const float expected = t >= 0 ? heard[(size_t) t] : 0.0f;
-            if (out.getSample (1, i) != expected || out.getSample (0, i) != expected)
-                return false;
+            for (int i = 0; i < out.getNumSamples(); ++i)
+            {
+                const int t = first + i - latency;
+                const float expected = t >= 0 ? heard[c][(size_t) t] : 0.0f;
+                if (out.getSample (c, i) != expected)
+                    return false;
+            }
         }
         return true;
     };
@@ -265,8 +270,8 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
     EXPECT_EQ (rig->overrunCount.load(), 1);
 
     // The worker is still held: each following block waits one block's time,
-    // then is skipped, and the host hears the dry input at the usual latency,
-    // with damaged samples made harmless.
+    // then is skipped, and the host hears each channel's own dry input at the
+    // usual latency, with damaged samples made harmless.
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Damage { int at; float value, heardAs; };
@@ -276,12 +281,16 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
     for (const auto w : { Wait { block, block }, Wait { 32, 64 } })
     {
         auto skippedInput = k36test::makeSine (2, w.samples, rate, 300.0, 0.4f);
-        std::vector<float> cleaned (skippedInput.getReadPointer (1), skippedInput.getReadPointer (1) + w.samples);
+        std::vector<float> cleaned;
+        for (int c = 0; c < 2; ++c)
+            cleaned.insert (cleaned.end(), skippedInput.getReadPointer (c), skippedInput.getReadPointer (c) + w.samples);
         for (const auto& d : damage)
         {
-            skippedInput.setSample (0, d.at, d.value);
-            skippedInput.setSample (1, d.at, d.value);
-            cleaned[(size_t) d.at] = d.heardAs;
+            for (int c = 0; c < 2; ++c)
+            {
+                skippedInput.setSample (c, d.at, d.value);
+                cleaned[(size_t) (c * w.samples + d.at)] = d.heardAs;
+            }
         }
 
         const auto began = Clock::now();
@@ -311,9 +320,18 @@ TEST (WetWorker, ASlowWorkerGivesChannelOneOnBothSidesThenBoundsTheNextBlocksWai
     ASSERT_TRUE (waitUntilIdle (*rig));
 
     const auto after = processOne (*rig, input);
+    feed (input);
     EXPECT_EQ (rig->overrunCount.load(), 4);
     EXPECT_FALSE (samplesEqual (after, 0, input, 0));
     EXPECT_TRUE (k36test::allFinite (after));
+
+    // Each dry ring went on through the skipped blocks: the bypass goes on in step.
+    auto bypassedAfter = input;
+    juce::MidiBuffer midi;
+    rig->processBlockBypassed (bypassedAfter, midi);
+    feed (input);
+    EXPECT_TRUE (playsDelayedDry (bypassedAfter));
+    EXPECT_EQ (rig->overrunCount.load(), 4);
 }
 
 TEST (WetWorker, PreparingKeepsTheThreadUnlessTheRateOrBlockSizeChanges)
