@@ -44,6 +44,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     if (environment.now == nullptr)
         environment.now = [] { return juce::Time::getMillisecondCounter(); };
 
+    if (environment.pointerOnScreen == nullptr)
+        environment.pointerOnScreen = [] { return juce::Desktop::getMousePosition(); };
+
     if (environment.mousePosition == nullptr)
         environment.mousePosition = [this]() -> std::optional<juce::Point<int>>
         {
@@ -52,7 +55,7 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
 
             // Under another of this process's windows (the scope, a host window in front)
             // the mouse is not over the editor at all.
-            const auto screenPosition = juce::Desktop::getMousePosition();
+            const auto screenPosition = environment.pointerOnScreen();
             if (auto* top = juce::Desktop::getInstance().findComponentAt (screenPosition);
                 top != nullptr && top != this && ! isParentOf (top))
                 return std::nullopt;

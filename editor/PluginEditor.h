@@ -208,6 +208,8 @@ public:
     void showMainMenu();
     void handleMainMenuResult (int itemId);
     void openUserGuide (const juce::File& guide);
+    // The shell opener's answer: shows the message, held, when nothing opened the target.
+    std::function<void (bool opened)> messageUnlessOpened (const juce::String& message);
 
     //==============================================================================
     // About window and overlays (PluginEditorOverlay.cpp).
@@ -234,11 +236,17 @@ public:
     struct Environment
     {
         std::function<juce::uint32()> now;
+        // The pointer on the screen: a round trip to the display, which the editor makes at
+        // most once a tick. The default mouse position below asks it.
+        std::function<juce::Point<int>()> pointerOnScreen;
         std::function<std::optional<juce::Point<int>>()> mousePosition;   // in editor coordinates; none when off the editor
         std::function<juce::ModifierKeys()> modifierKeys;
     };
 
     Environment environment;
+
+    // The mouse position as the running tick found it, or asked afresh outside a tick.
+    std::optional<juce::Point<int>> mousePosition() const;
 
     //==============================================================================
     PluginProcessor& processor;
@@ -283,6 +291,17 @@ public:
     juce::Component* lastHoveredControl = nullptr;
     bool hoverRefreshPending = false;
 
+    // Taken once at the start of a tick: the hover help, the selectors and the audition
+    // mask all ask where the mouse is, and the pointer and the window state each cost a
+    // round trip to the display.
+    struct TickPointer
+    {
+        bool taken = false;
+        std::optional<juce::Point<int>> position;
+    };
+
+    TickPointer tickPointer;
+
     std::unique_ptr<ScopeWindow> scopeWindow;
     // A press on SCOPE brings the editor's window to front before the click is handled,
     // so the click decides from how things stood at the last tick before the press.
@@ -313,7 +332,7 @@ public:
     juce::uint32 lastReadoutMs = 0;
     bool trimLinkActive = false;
     double lastInputValue = 0.0, lastOutputValue = 0.0;
-    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out the rate limit skipped
+    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out skipped by the rate limit or a held message
     juce::uint32 pendingReadoutAt = 0;
 
     int shownAuditionMask = 0;

@@ -29,7 +29,7 @@ PluginProcessor::~PluginProcessor()
     stopTimer();
     // Waits without a limit: the worker always finishes the job it holds.
     stopWetWorker();
-    midiMap.saveCurrentIfDirty();
+    midiMap.saveCurrentIfDirty (true);   // the last chance: no back-off
 }
 
 void PluginProcessor::registerParameterListeners()

@@ -40,6 +40,17 @@ namespace k36art
     inline constexpr ArtRect leftValveZone   { 650.0f, 90.0f, 180.0f, 370.0f };
     inline constexpr ArtRect rightValveZone  { 850.0f, 95.0f, 180.0f, 370.0f };
 
+    // The legends a user has to read, each drawn into its box: at the smallest window (half
+    // this size) their capitals stand at least minimumLegendCapHeight pixels tall, with bare
+    // panel between them and every other mark. Decoration (the warning over the louvres, the
+    // valves' prints) may stay smaller.
+    inline constexpr float minimumLegendCapHeight = 7.0f;
+    inline constexpr ArtRect driveLegend     { 1506.0f, 680.0f, 84.0f, 30.0f };   // beside the amplifier lamp
+    inline constexpr ArtRect taglineLegend   { 74.0f, 368.0f, 412.0f, 32.0f };    // "VALVE TONE NETWORK" on the nameplate
+    inline constexpr ArtRect makerLegend     { 160.0f, 404.0f, 240.0f, 32.0f };   // the maker under it
+    inline constexpr ArtRect inLegend        { 868.0f, 771.0f, 40.0f, 30.0f };    // the switch's two positions
+    inline constexpr ArtRect outLegend       { 868.0f, 835.0f, 50.0f, 30.0f };
+
     // The dark band under the top row of buttons (31 logical units).
     inline constexpr float topBandHeight = 62.0f;
 

@@ -13,6 +13,7 @@ namespace
 
     struct CoveringWindow : k36test::EditorWithTooltipsFixture
     {
+        k36test::DisplayPointer pointer;
         std::unique_ptr<k36test::OnDesktop> onDesktop;
         Cover cover;
 
@@ -55,8 +56,7 @@ namespace
 
         void pointerTo (juce::Point<int> screenPosition)
         {
-            juce::Desktop::setMousePosition (screenPosition);
-            k36test::settleUntil ([&] { return juce::Desktop::getMousePosition() == screenPosition; }, 2000);
+            pointer.moveTo (screenPosition);
         }
 
         static juce::ModifierKeys ctrlAlt() { return juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier); }

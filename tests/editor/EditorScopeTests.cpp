@@ -20,6 +20,8 @@ namespace
         }
 
         juce::ValueTree scopeState() { return processor.apvts.state.getChildWithName ("scopeUI"); }
+
+        bool scopeShown() const { return editor->scopeWindow != nullptr && editor->scopeWindow->isVisible(); }
     };
 
     TEST_F (EditorScope, FirstOpeningWritesTheDefaults)
@@ -70,7 +72,7 @@ namespace
         EXPECT_TRUE ((bool) scopeState()["open"]);
 
         openEditor();
-        tick();   // a scope saved open is opened by the first tick
+        openSavedScopeOffTheDesktop();
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_TRUE (editor->scopeWindow->isVisible());
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (200, 150));
@@ -85,11 +87,59 @@ namespace
         state.setProperty ("w", 700, nullptr);
         state.setProperty ("open", true, nullptr);
         openEditor();
-        tick();   // a scope saved open is opened by the first tick
+        openSavedScopeOffTheDesktop();
 
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (120, 120));
         EXPECT_EQ (editor->scopeWindow->getWidth(), 700);
+    }
+
+    // A host that attaches the view some ticks after making it: the scope saved open waits
+    // for the host's window to exist and be mapped, not only for the window once there is one.
+    TEST_F (EditorScope, ASavedOpenScopeWaitsForAHostWindowThatComesLate)
+    {
+        editor.reset();
+        processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr).setProperty ("open", true, nullptr);
+        openEditor();
+
+        for (juce::uint32 waited = 0; waited + PluginEditor::tickIntervalMs < HostWindowWatch::fallbackMs; waited += PluginEditor::tickIntervalMs)
+        {
+            tick();
+            ASSERT_FALSE (scopeShown()) << "opened after " << waited << " ms, before the host had a window";
+        }
+
+        juce::DocumentWindow host ("host", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+        host.setContentNonOwned (editor.get(), true);
+        host.setVisible (true);
+        ASSERT_NE (editor->getPeer(), nullptr);
+
+        tick();
+        EXPECT_FALSE (scopeShown()) << "opened at the host window's first tick";
+
+        // Within the wait's own bound from there (ticks on the test's clock, the window manager's answers in between).
+        for (juce::uint32 waited = 0; ! scopeShown() && waited <= HostWindowWatch::fallbackMs; waited += PluginEditor::tickIntervalMs)
+        {
+            k36test::settle (10);
+            tick();
+        }
+
+        EXPECT_TRUE (scopeShown());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+        host.clearContentComponent();
+    }
+
+    TEST_F (EditorScope, WithoutAHostWindowASavedOpenScopeOpensAfterTheWait)
+    {
+        editor.reset();
+        processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr).setProperty ("open", true, nullptr);
+        openEditor();
+
+        tick();
+        tick (HostWindowWatch::fallbackMs - 1);
+        EXPECT_FALSE (scopeShown());
+
+        tick (1);
+        EXPECT_TRUE (scopeShown());
     }
 
     TEST_F (EditorScope, ASavedSizeAndPlaceAreFittedIntoTheDisplay)
@@ -145,6 +195,54 @@ namespace
         tick();
         EXPECT_EQ (editor->scopeWindow->view.getBoldCurve(), withLoad);
         EXPECT_EQ (editor->lastScopeLoad, 5);
+    }
+
+    TEST_F (EditorScope, MetersReadDryBeforeTheInputTrimAndSilenceOnceTheAudioStopped)
+    {
+        // A sine at -23 dB RMS through the real processor, 6 dB of Input trim on it.
+        setPlain (ParamIDs::input, 6.0f);
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < block.getNumSamples(); ++n)
+                    block.setSample (ch, n, 0.1f * std::sin (juce::MathConstants<float>::twoPi * 480.0f * (float) (i * 512 + n) / 48000.0f));
+
+            processor.processBlock (block, midi);
+        }
+
+        const auto sineDb = 20.0f * std::log10 (0.1f / std::sqrt (2.0f));
+        const auto outDb = processor.meterOutputDb.load();
+        const auto blockAt = processor.lastBlockTimeMs.load();
+
+        editor->openScopeWindow();
+        auto& view = editor->scopeWindow->view;
+
+        // The view reads the editor's meters on its own timer.
+        struct Case { juce::uint32 ageMs; bool fresh; };
+        const Case cases[] { { 0, true }, { 250, true }, { 251, false }, { 60000, false }, { 10, true } };
+
+        for (const auto& c : cases)
+        {
+            clock = blockAt + c.ageMs;
+            const auto shows = [&] (float dry, float in, float out)
+            {
+                const auto& m = view.getLastMeters();
+                return std::abs (m.level0 - dry) < 0.2f && std::abs (m.level1 - in) < 0.2f && m.level2 == out;
+            };
+
+            if (c.fresh)
+                EXPECT_TRUE (k36test::settleUntil ([&] { return shows (sineDb, sineDb + 6.0f, outDb); }, 3000))
+                    << c.ageMs << " ms: DRY " << view.getLastMeters().level0 << ", IN " << view.getLastMeters().level1;
+            else
+                EXPECT_TRUE (k36test::settleUntil ([&] { return shows (-100.0f, -100.0f, -100.0f); }, 3000))
+                    << c.ageMs << " ms: DRY " << view.getLastMeters().level0 << ", IN " << view.getLastMeters().level1;
+        }
+
+        processor.releaseResources();
     }
 }
 

@@ -61,6 +61,27 @@ namespace k36test
         return true;
     }
 
+    DisplayPointer::~DisplayPointer()
+    {
+        if (original.has_value())
+            moveTo (*original);
+    }
+
+    bool DisplayPointer::moveTo (juce::Point<int> screenPosition)
+    {
+        const auto where = []() -> std::optional<juce::Point<int>>
+        {
+            int x = 0, y = 0;
+            return queryPointer (x, y) ? std::optional<juce::Point<int>> ({ x, y }) : std::nullopt;
+        };
+
+        if (! original.has_value())
+            original = where();
+
+        return original.has_value() && warpPointer (screenPosition.x, screenPosition.y)
+            && settleUntil ([&] { return where() == screenPosition; }, 2000);
+    }
+
     juce::Image paintToImage (juce::Component& component)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true,

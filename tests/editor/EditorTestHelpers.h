@@ -62,6 +62,28 @@ namespace k36test
     // on a bare Xvfb it fails on atoms only a window manager creates.
     bool windowManagerIsRunning();
 
+    // The display's pointer in screen pixels, asked and moved through a connection apart from
+    // the framework's, which then gets the moves and crossings as events of its own.
+    bool queryPointer (int& x, int& y);
+    bool warpPointer (int x, int y);
+
+    // The display's one pointer, shared by every test on the display: moved for a test
+    // and put back where it was when the test ends, so that the next test finds it where
+    // it would have been without this one.
+    class DisplayPointer
+    {
+    public:
+        DisplayPointer() = default;
+        ~DisplayPointer();
+
+        // Moves it and waits until the display reports it there; false when it never gets there.
+        bool moveTo (juce::Point<int> screenPosition);
+
+    private:
+        std::optional<juce::Point<int>> original;   // none until it is first moved
+        JUCE_DECLARE_NON_COPYABLE (DisplayPointer)
+    };
+
     // Puts a component on the desktop so that the framework treats it as showing: buttons
     // only react to the mouse then. Without a window manager it stays off the desktop and
     // isShowing() is false, so the test can skip.

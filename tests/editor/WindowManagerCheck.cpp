@@ -53,4 +53,36 @@ namespace k36test
 
         return running;
     }
+
+    // The display's pointer, through a connection of the tests' own: a reply on the
+    // framework's connection reads the pointer's events along with it into Xlib's queue,
+    // where the framework, which waits for its socket, would not see them.
+    static Display* ownConnection()
+    {
+        static auto* display = XOpenDisplay (nullptr);
+        return display;
+    }
+
+    bool queryPointer (int& x, int& y)
+    {
+        auto* display = ownConnection();
+        if (display == nullptr)
+            return false;
+
+        Window root = 0, child = 0;
+        int windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        return XQueryPointer (display, DefaultRootWindow (display), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+    }
+
+    bool warpPointer (int x, int y)
+    {
+        auto* display = ownConnection();
+        if (display == nullptr)
+            return false;
+
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+        XSync (display, False);
+        return true;
+    }
 }

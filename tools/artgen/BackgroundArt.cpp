@@ -17,6 +17,15 @@ namespace artgen
 
         constexpr float trimTop = 526.0f, trimBottom = 540.0f;
 
+        juce::Rectangle<float> rectOf (ArtRect r) { return { r.x, r.y, r.w, r.h }; }
+
+        // A legend's font: its capitals (0.626 of the height in both faces) a pixel over the
+        // minimum at half size, so that where they fall on the pixels cannot take them under it.
+        juce::Font legendFont (juce::Font (*face) (float, bool))
+        {
+            return face (2.0f * (k36art::minimumLegendCapHeight + 1.0f) / 0.626f, true);
+        }
+
         const Colour legend (0xffeee3cc);     // cream paint in the engravings
         const Colour legendDim (0xffb9ae98);
         const Colour accent (0xffd9b36a);     // the gold of the bold marks
@@ -224,10 +233,12 @@ namespace artgen
 
             engrave.line ({ plate.getX() + 70, plate.getY() + 246, plate.getRight() - 70, plate.getY() + 246 }, 1.6f, legendDim);
 
-            auto sub = panelFont (17.0f);
+            auto sub = legendFont (panelFont);
             sub.setExtraKerningFactor (0.22f);
-            engrave.text ("VALVE TONE NETWORK", sub, { plate.getX(), plate.getY() + 258, plate.getWidth(), 24 }, juce::Justification::centred, legend);
-            engrave.text ("TERVOSS", panelFont (15.0f), { plate.getX(), plate.getY() + 290, plate.getWidth(), 20 }, juce::Justification::centred, legendDim);
+            engrave.text ("VALVE TONE NETWORK", sub, rectOf (k36art::taglineLegend), juce::Justification::centred, legend);
+            auto maker = legendFont (panelFont);
+            maker.setExtraKerningFactor (0.16f);
+            engrave.text ("TERVOSS", maker, rectOf (k36art::makerLegend), juce::Justification::centred, legendDim);
 
             for (const auto& p : { juce::Point<float> (plate.getX() + 18, plate.getY() + 18), { plate.getRight() - 18, plate.getY() + 18 },
                                    { plate.getX() + 18, plate.getBottom() - 18 }, { plate.getRight() - 18, plate.getBottom() - 18 } })
@@ -251,7 +262,8 @@ namespace artgen
         void drawSwitchPlate (juce::Graphics& g)
         {
             const auto area = k36art::powerSwitchArea;
-            const juce::Rectangle<float> plate (area.x + 16, area.y + 12, area.w - 32, area.h - 24);
+            // Wider on the right, where the legends stand clear of the lever.
+            const juce::Rectangle<float> plate (area.x + 16, area.y + 12, area.w - 16, area.h - 24);
 
             g.setColour (Colour (0x90000000));
             g.fillRoundedRectangle (plate.translated (2.5f, 3.5f), 10.0f);
@@ -273,13 +285,13 @@ namespace artgen
 
             const Engraver engrave { g, 0.9f };
             const Colour ink (0xffeee3cc);
-            auto f = panelFont (19.0f);
-            f.setExtraKerningFactor (0.1f);
-            engrave.text ("IN", f, { plate.getCentreX() + 14, area.y + 112, 50, 24 }, juce::Justification::centredLeft, ink);
-            engrave.text ("OUT", f, { plate.getCentreX() + 14, area.y + 176, 60, 24 }, juce::Justification::centredLeft, ink);
+            auto f = legendFont (condensedFont);
+            f.setExtraKerningFactor (0.02f);
+            engrave.text ("IN", f, rectOf (k36art::inLegend), juce::Justification::centredLeft, ink);
+            engrave.text ("OUT", f, rectOf (k36art::outLegend), juce::Justification::centredLeft, ink);
 
             // One screw below the lever; the jewel takes the top of the plate.
-            drawScrew (g, plate.getCentreX(), plate.getBottom() - 12, 5.0f, 0.3f);
+            drawScrew (g, area.centreX(), plate.getBottom() - 12, 5.0f, 0.3f);
         }
 
         void drawLampBezel (juce::Graphics& g)
@@ -298,7 +310,7 @@ namespace artgen
             g.fillEllipse (cx - 8.5f, cy - 8.5f, 17, 17);
 
             const Engraver engrave { g, 0.8f };
-            engrave.text ("DRIVE", condensedFont (12.0f), { cx + 14, cy - 8, 40, 16 }, juce::Justification::centredLeft, legendDim);
+            engrave.text ("DRIVE", legendFont (condensedFont), rectOf (k36art::driveLegend), juce::Justification::centredLeft, legendDim);
         }
 
         void drawStatusWindow (juce::Graphics& g)
