@@ -321,6 +321,8 @@ private:
     // own dry input at the latency.
     void playDryWhileWorkerBusy (juce::AudioBuffer<float>&) noexcept;
     void ensureBlockCapacity (int numSamples);
+    // Mono in, stereo out: the outputs past the inputs carry channel 0.
+    void copyFirstChannelToExtraOutputs (juce::AudioBuffer<float>&) const noexcept;
 
     //==============================================================================
     std::atomic<bool> resetRequested { false };

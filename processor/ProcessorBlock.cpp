@@ -355,4 +355,16 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // After a late worker only channel 1 was measured.
     const int postTrimCount = (partMode || wetJobLate) ? numSamples : numSamples * numChannels;
     updateMeters (buffer, numChannels, numSamples, inputSum, postTrimSum, postTrimCount, peaks);
+
+    copyFirstChannelToExtraOutputs (buffer);
+}
+
+void PluginProcessor::copyFirstChannelToExtraOutputs (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (getTotalNumInputChannels() < 1)
+        return;
+
+    const int outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int c = getTotalNumInputChannels(); c < outputs; ++c)
+        buffer.copyFrom (c, 0, buffer, 0, 0, buffer.getNumSamples());
 }
