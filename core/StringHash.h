@@ -12,6 +12,6 @@ struct StringHash
 {
     size_t operator() (const juce::String& text) const noexcept
     {
-        return std::hash<std::string_view>() (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        return std::hash<std::string_view>() (std::string_view (text.toRawUTF8()));
     }
 };

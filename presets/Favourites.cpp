@@ -1,9 +1,9 @@
 #include "presets/Favourites.h"
 #include "presets/PresetBank.h"
-#include "core/StringHash.h"
 #include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
 
+#include <string_view>
 #include <unordered_set>
 
 namespace
@@ -29,13 +29,14 @@ namespace
     // spelling kept, in one pass however long the list is.
     juce::StringArray withoutRepeats (const juce::StringArray& entries)
     {
-        std::unordered_set<juce::String, StringHash> seen;
+        // Views of the entries' own bytes: equal keys are equal bytes.
+        std::unordered_set<std::string_view> seen;
         seen.reserve ((size_t) entries.size());
         juce::StringArray unique;
         unique.ensureStorageAllocated (entries.size());
 
         for (const auto& entry : entries)
-            if (seen.insert (entry).second)
+            if (seen.insert (std::string_view (entry.toRawUTF8())).second)
                 unique.add (entry);
 
         return unique;

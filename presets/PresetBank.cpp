@@ -1,48 +1,48 @@
 #include "presets/PresetBank.h"
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
-#include "core/StringHash.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace
 {
-    bool isDotsOnly (juce::String::CharPointerType start, juce::String::CharPointerType end)
+    // One pass over the bytes, as keys come by the hundred thousand from a
+    // long list: no control character or backslash, not absolute or starting
+    // with "~", and no empty, "." or ".." component. Each of these is an
+    // ASCII byte, which never occurs inside a longer UTF-8 sequence.
+    bool isUsableKey (std::string_view key)
     {
-        const auto length = end - start;
-        return length == 0 || (length <= 2 && start[0] == '.' && (length == 1 || start[1] == '.'));
-    }
-
-    // One pass, as keys come by the hundred thousand from a long list: no
-    // control character or backslash, not absolute or starting with "~",
-    // and no empty, "." or ".." component.
-    bool isUsableKey (const juce::String& key)
-    {
-        if (key.isEmpty() || key.startsWithChar ('/') || key.startsWithChar ('~'))
+        if (key.empty() || key.front() == '/' || key.front() == '~')
             return false;
 
-        auto componentStart = key.getCharPointer();
+        size_t componentStart = 0;
 
-        for (auto p = key.getCharPointer();; ++p)
+        for (size_t i = 0; i <= key.size(); ++i)
         {
-            const auto c = *p;
-
-            if (c == 0 || c == '/')
+            if (i == key.size() || key[i] == '/')
             {
-                if (isDotsOnly (componentStart, p))
+                const auto component = key.substr (componentStart, i - componentStart);
+                if (component.empty() || component == "." || component == "..")
                     return false;
 
-                if (c == 0)
-                    return true;
-
-                componentStart = p + 1;
+                componentStart = i + 1;
             }
-            else if (c < 0x20 || c == '\\')
+            else if ((unsigned char) key[i] < 0x20 || key[i] == '\\')
             {
                 return false;
             }
         }
+
+        return true;
+    }
+
+    bool isUsableKey (const juce::String& key)
+    {
+        return isUsableKey (std::string_view (key.toRawUTF8()));
     }
 }
 
@@ -88,11 +88,19 @@ juce::File fileForFavouriteKey (const juce::String& key)
 
 namespace
 {
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>() (bytes); }
+    };
+
+    using NameSet = std::unordered_set<std::string, BytesHash, std::equal_to<>>;
+
     // What one folder named by keys holds, looked at once.
     struct FolderContents
     {
         bool insideBank = false;
-        std::unordered_set<juce::String, StringHash> files, links;
+        NameSet files, links;
     };
 
     FolderContents lookInto (const juce::File& folder, const juce::String& resolvedRoot)
@@ -106,7 +114,7 @@ namespace
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
         {
-            const auto name = entry.getFile().getFileName();
+            const auto name = entry.getFile().getFileName().toStdString();
             (entry.getFile().isSymbolicLink() ? contents.links : contents.files).insert (name);
         }
 
@@ -118,7 +126,7 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
 {
     const auto& root = getPresetBankRoot();
     const auto resolvedRoot = platform::resolvedPath (root, true).trimCharactersAtEnd ("/");
-    std::unordered_map<juce::String, FolderContents, StringHash> folders;
+    std::unordered_map<std::string, FolderContents, BytesHash, std::equal_to<>> folders;
     std::vector<juce::File> found ((size_t) keys.size());
 
     if (resolvedRoot.isEmpty())
@@ -127,28 +135,31 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
     for (size_t i = 0; i < found.size(); ++i)
     {
         const auto& key = keys.getReference ((int) i);
+        const std::string_view bytes (key.toRawUTF8());
 
-        if (! isUsableKey (key))
+        if (! isUsableKey (bytes))
             continue;
 
-        // Keyed by the key's own folder part: short, and no path is built
-        // for keys that find nothing.
-        const auto slash = key.lastIndexOfChar ('/');
-        const auto folderKey = slash < 0 ? juce::String() : key.substring (0, slash);
+        // Looked up by the key's own bytes: no path is built for keys that
+        // find nothing.
+        const auto slash = bytes.rfind ('/');
+        const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
+        const auto name = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
         auto place = folders.find (folderKey);
 
         if (place == folders.end())
-            place = folders.emplace (folderKey, lookInto (folderKey.isEmpty() ? root : root.getChildFile (folderKey),
-                                                          resolvedRoot)).first;
+        {
+            const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
+            place = folders.emplace (std::string (folderKey), lookInto (folder, resolvedRoot)).first;
+        }
 
         const auto& contents = place->second;
-        const auto name = key.substring (slash + 1);
 
-        if (contents.files.count (name) > 0)
+        if (contents.files.find (name) != contents.files.end())
         {
             found[i] = root.getChildFile (key);
         }
-        else if (contents.links.count (name) > 0)
+        else if (contents.links.find (name) != contents.links.end())
         {
             // A link may lead anywhere: it is followed on its own.
             const auto file = root.getChildFile (key);

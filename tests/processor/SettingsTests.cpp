@@ -220,17 +220,17 @@ TEST_F (SettingsFiles, ValuesKeepTheirOrderAndARepeatTakesTheLaterValue)
     EXPECT_FALSE (text.contains ("name=\"a\""));
 }
 
-TEST (BusLayouts, MatchingEnabledSetsAreAcceptedOthersRefusedAndTheVst3OffersStereoOnly)
+TEST (BusLayouts, MatchingEnabledSetsAreAcceptedAndTheVst3OffersMonoStereoAndMonoInStereoOut)
 {
     using Set = juce::AudioChannelSet;
     using Wrapper = juce::AudioProcessor::WrapperType;
     struct Case { Set in, out; bool accepted, acceptedByVst3; };
     const Case cases[] = {
-        { Set::mono(),               Set::mono(),               true,  false },
+        { Set::mono(),               Set::mono(),               true,  true },
         { Set::stereo(),             Set::stereo(),             true,  true },
         { Set::create5point1(),      Set::create5point1(),      true,  false },
         { Set::stereo(),             Set::mono(),               false, false },
-        { Set::mono(),               Set::stereo(),             false, false },
+        { Set::mono(),               Set::stereo(),             false, true },
         { Set::disabled(),           Set::disabled(),           false, false },
         { Set::disabled(),           Set::stereo(),             false, false },
     };
