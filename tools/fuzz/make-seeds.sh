@@ -60,6 +60,9 @@ cp "$out/state/full" "$out/vst3state/plain"
 { cat "$out/state/full"; trailer "$tmp/children200M"; } > "$out/vst3state/children-200M"
 { cat "$out/state/full"; trailer "$tmp/deep"; } > "$out/vst3state/deep"
 { cat "$out/state/full"; trailer "$tmp/intHidesCount"; } > "$out/vst3state/int-hides-count"
+# A string value ending in an incomplete character (the framework's text reading runs past it).
+printf 'JUCEPrivateData\0\x01\x01Bypass\0\x01\x07\x05\xeb\x06\xc2\xfc\x00\x21\x00' > "$tmp/brokenText"
+{ cat "$out/state/full"; trailer "$tmp/brokenText"; } > "$out/vst3state/broken-text"
 
 # The bank harness cuts its input at a backslash followed by another character.
 { cat "$out/preset/full"; printf '\\ '; cat "$out/preset/short"; printf '\\ '; cat "$out/preset/full"; } > "$out/bank/three"
