@@ -43,14 +43,33 @@ namespace
         cpu_set_t previous;
     };
 
-    void runProcessor (benchmark::State& state, std::initializer_list<Setting> settings, bool automateBass)
+    // A full-scale sine running on across blocks, the same in both channels.
+    struct RunningSine
+    {
+        double hz;
+
+        void fill (juce::AudioBuffer<float>& buffer, int block, double sampleRate) const
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto n = (double) block * buffer.getNumSamples() + i;
+                const auto v = (float) std::sin (6.283185307179586 * std::fmod (hz * n / sampleRate, 1.0));
+
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    buffer.setSample (c, i, v);
+            }
+        }
+    };
+
+    void runProcessor (benchmark::State& state, std::initializer_list<Setting> settings, bool automateBass,
+                       double sampleRate = rate, const RunningSine* sine = nullptr)
     {
         PluginProcessor processor;
         for (const auto& s : settings)
             k36bench::setPlain (processor, s.id, s.value);
 
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
 
         const auto source = k36bench::makeSourceBlock (blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -68,7 +87,11 @@ namespace
             if (automateBass)
                 k36bench::setPlain (processor, ParamIDs::bass, (float) std::sin (block * 0.05));
 
-            buffer.makeCopyOf (source, true);
+            if (sine != nullptr)
+                sine->fill (buffer, block, sampleRate);
+            else
+                buffer.makeCopyOf (source, true);
+
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
             ++block;
@@ -81,7 +104,7 @@ namespace
         state.counters["caller_cpu_us/block"] = 1e6 * threadCpu / blocks;
         state.counters["other_threads_cpu_us/block"] = 1e6 * (processCpu - threadCpu) / blocks;
 
-        const double audioSeconds = (double) state.iterations() * blockSize / rate;
+        const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
         state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
         state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
@@ -98,6 +121,15 @@ static void ProcessorAmpOnLoad25OneCore (benchmark::State& state)
     const PinnedToThisCore pin;
     runProcessor (state, { { "vl_k36_load_s", 3.0f }, { "vl_k36_amp_b", 1.0f } }, false);
 }
+// The amplifier's hardest steady case: a 15 kHz sine at full scale into Load 0.7
+// at 44.1 kHz, whole instance on one core. The refill of the block is counted in
+// the time; it is small beside the instance.
+static void ProcessorAmpHotBrightOneCore (benchmark::State& state)
+{
+    const PinnedToThisCore pin;
+    const RunningSine sine { 15000.0 };
+    runProcessor (state, { { "vl_k36_load_s", 1.0f }, { "vl_k36_amp_b", 1.0f } }, false, 44100.0, &sine);
+}
 static void ProcessorMid (benchmark::State& state)            { runProcessor (state, { { "vl_k36_chanmode_s", 1.0f } }, false); }
 static void ProcessorBassAutomation (benchmark::State& state) { runProcessor (state, {}, true); }
 // The 1957 triode circuit, both channels ramping in every block.
@@ -108,6 +140,7 @@ BENCHMARK (ProcessorStereoLoad25)->Unit (benchmark::kMicrosecond);
 // Wall time per block: the worker's channel runs beside the calling thread.
 BENCHMARK (ProcessorAmpOnLoad25)->UseRealTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorAmpOnLoad25OneCore)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (ProcessorAmpHotBrightOneCore)->UseRealTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorMid)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorBassAutomation)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ProcessorTriodeBassAutomation)->Unit (benchmark::kMicrosecond);

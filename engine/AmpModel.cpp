@@ -102,7 +102,11 @@ namespace k36e
         inverseResidualTolerance = 1.0 / residualTolerance;
 
         if (! solveNewton (u, predict (u)))
+        {
+            fallbackCount = static_cast<int32_t> (static_cast<uint32_t> (fallbackCount) + 1u);
             solveScalar (u);
+            lineariseSolution (u);
+        }
 
         const auto& s = solution;
 

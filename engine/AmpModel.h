@@ -47,10 +47,11 @@ namespace k36e
         /** The secondary voltage at rest, returned while frozen. */
         static constexpr double restOutput = -0.00037848518149492436;
 
-        /** Evaluations a single sample can take at most: 16 in Newton, then the
-            fallback's two first steps and 25 bracketing evaluations.
+        /** Evaluations a single sample can take at most: 16 in Newton, then in the
+            fallback its two first steps, 25 bracketing evaluations and the
+            refinement, and one to linearise its solution.
         */
-        static constexpr int maxEvaluationsPerSample = 43;
+        static constexpr int maxEvaluationsPerSample = 64;
 
         /** The feedback amount of a Load step (0, -4, -8, -12, -16 dB for steps 1 .. 5). */
         static double feedbackScaleForLoadStep (int step) noexcept;
@@ -108,6 +109,14 @@ namespace k36e
         /** Step C: the bracketing secant method on x from primaryVoltage. */
         void solveScalar (double u) noexcept;
 
+        /** The sensitivity of the fallback's solution to the drive, so that the
+            next sample's predictor starts from a linearisation after a fallback too.
+        */
+        void lineariseSolution (double u) noexcept;
+
+        /** Moves the state on to the solution of the sample just solved. */
+        void updateState() noexcept;
+
         /** The primary current balance at x with y and z solved by inner iterations;
             fills solution and counts one evaluation.
         */
@@ -136,6 +145,7 @@ namespace k36e
         int32_t idleCount = 0;
         bool frozen = false;
         int32_t overdriveCount = 0;
+        int32_t fallbackCount = 0;          // samples whose Newton solve failed over to the fallback (wraps)
 
         // Solver state
         double derivativeEstimate = -8.0;   // dr0/dx with y and z eliminated, for the fallback's first step
@@ -157,6 +167,5 @@ namespace k36e
 
         double scaledNorm (const double (&residual)[3]) const noexcept;
         void updateDerivativeEstimate (const double (&jacobian)[3][3]) noexcept;
-        void updateState() noexcept;
     };
 }

@@ -24,16 +24,21 @@ namespace k36e
         constexpr double fixedPrimaryLoadMilliampsPerVolt = 1000.0 / 9375.0;
         constexpr double mismatchA = 1.03;
         constexpr double mismatchB = 0.97;
-        constexpr double cathodeCeiling = 45.0;
 
         constexpr double inverseInverterScale = 1e5;
         constexpr double inverseCathodeScale = 1e8;
         constexpr double maximumStepVolts = 400.0;
         constexpr int newtonBudget = 16;
         constexpr int lineSearchTrials = 5;
-        constexpr int refinementBudget = 8;
         constexpr int bracketDoublings = 24;
-        constexpr int refinementSteps = 60;
+        constexpr int cathodeSteps = 24;
+        constexpr int inverterSteps = 24;
+
+        // The inner solves of the fallback go well past the outer scales (1e-5 V
+        // and 1e-8 V), so that the primary balance they feed is smooth down to its
+        // own tolerance and the bracket can close on it.
+        constexpr double innerInverterTolerance = 1e-9;
+        constexpr double innerCathodeTolerance = 1e-11;
 
         struct Inverse3
         {
@@ -78,6 +83,22 @@ namespace k36e
         }
 
         double sign (double v) noexcept  { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+
+        // The Newton step in x and y with the cathode held where it is: the first
+        // two rows of J d = -r with dz = 0.
+        bool pinnedCathodeStep (const AmpModel::Evaluation& at, const double (&residual)[3], double (&d)[3]) noexcept
+        {
+            const auto& j = at.jacobian;
+            const auto determinant = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+
+            if (! (std::abs (determinant) > 1e-30))
+                return false;
+
+            d[0] = (j[0][1] * residual[1] - j[1][1] * residual[0]) / determinant;
+            d[1] = (j[1][0] * residual[0] - j[0][0] * residual[1]) / determinant;
+            d[2] = 0.0;
+            return true;
+        }
 
         struct PowerPlates
         {
@@ -135,7 +156,7 @@ namespace k36e
         if (! (std::abs (p.x - primaryVoltage) < maximumStepVolts))
             p.x = primaryVoltage;
 
-        p.z = std::clamp (p.z, 0.0, cathodeCeiling);
+        p.z = std::max (p.z, 0.0);
         return p;
     }
 
@@ -245,14 +266,24 @@ namespace k36e
 
             auto lambda = std::abs (d[0]) > maximumStepVolts ? std::min (1.0, maximumStepVolts / std::abs (d[0])) : 1.0;
 
-            if (d[2] > 0.0 && current.z + lambda * d[2] > cathodeCeiling)
-                lambda = std::min (lambda, (cathodeCeiling - current.z) / d[2]);
+            // The cathode never goes below ground. A step that would take it there
+            // is shortened to land on it; once it sits there, Newton goes on in the
+            // primary and the inverter alone, which turns the cathode back inward.
+            auto pinned = false;
 
             if (d[2] < 0.0 && current.z + lambda * d[2] < 0.0)
+            {
                 lambda = std::min (lambda, -current.z / d[2]);
 
-            if (! (lambda > 0.001))
-                return fail();
+                if (! (lambda > 0.001))
+                {
+                    if (! pinnedCathodeStep (current, current.residual, d))
+                        return fail();
+
+                    pinned = true;
+                    lambda = std::abs (d[0]) > maximumStepVolts ? std::min (1.0, maximumStepVolts / std::abs (d[0])) : 1.0;
+                }
+            }
 
             const auto fullLength = stepLength (d);
 
@@ -264,10 +295,18 @@ namespace k36e
                     best = candidate;
 
                 double next[3];
-                negatedSolve (inverse, candidate.residual, next);
+
+                if (! pinned)
+                    negatedSolve (inverse, candidate.residual, next);
+                else if (! pinnedCathodeStep (current, candidate.residual, next))
+                    return fail();
+
                 lambda *= 0.5;
 
-                if (candidate.norm < 1.0 || (1.0 - lambda) * fullLength >= stepLength (next))
+                // Where the simplified Newton correction misjudges a strongly bent
+                // step, a trial that lowers the scaled residual by as much is taken too.
+                if (candidate.norm < 1.0 || (1.0 - lambda) * fullLength >= stepLength (next)
+                    || candidate.norm <= (1.0 - lambda) * current.norm)
                 {
                     current = candidate;
                     break;
@@ -312,7 +351,7 @@ namespace k36e
             double residual, slope, plate, cathodeCurrent;
         };
 
-        const auto inverterAt = [&] (double y, bool cathodeAtNewPlate)
+        const auto inverterAt = [&] (double y)
         {
             const auto grid = (e.driverOut + y) * 0.5 - inverterCathode;
             const auto valve = smallPentode (grid, SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
@@ -320,43 +359,35 @@ namespace k36e
             s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
             s.residual = s.plate - inverterCoupling - y;
             s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
-            s.cathodeCurrent = cathodeAtNewPlate ? smallPentode (grid, inverterScreen, s.plate).cathode : valve.cathode;
+            s.cathodeCurrent = valve.cathode;
             return s;
         };
 
+        // q(y) = a2(y) - y, with the inverter's output a2 falling as its grid
+        // rises: like the cathode below, each point tried bounds y between itself
+        // and a2 there (the root itself when the inverter is cut off), and Newton
+        // steps that leave those bounds bisect them.
         auto y = inverterOut;
-        auto inverter = inverterAt (y, false);
+        auto inverter = inverterAt (y);
+        auto yLo = -std::numeric_limits<double>::infinity(), yHi = std::numeric_limits<double>::infinity();
 
-        for (int step = 0; step < 6 && ! (std::abs (inverter.residual) < 1e-5); ++step)
+        for (int step = 0; step < inverterSteps && ! (std::abs (inverter.residual) < innerInverterTolerance); ++step)
         {
-            if (inverter.slope > -0.5)
+            const auto q = inverter.residual;
+
+            if (q > 0.0) { yLo = std::max (yLo, y); yHi = std::min (yHi, y + q); }
+            else         { yHi = std::min (yHi, y); yLo = std::max (yLo, y + q); }
+
+            const auto previous = y;
+            y += std::clamp (-q / inverter.slope, -10.0, 10.0);
+
+            if (! (y >= yLo && y <= yHi))
+                y = (yLo + yHi) * 0.5;
+
+            if (y == previous)
                 break;
 
-            y += std::clamp (-inverter.residual / inverter.slope, -10.0, 10.0);
-            inverter = inverterAt (y, false);
-        }
-
-        if (! (std::abs (inverter.residual) <= 1e-5))
-        {
-            auto y0 = y, q0 = inverter.residual;
-            auto y1 = y + std::max (0.01 * std::abs (q0), 0.1);
-            inverter = inverterAt (y1, true);
-
-            for (int step = 0; step < 12; ++step)
-            {
-                const auto q1 = inverter.residual;
-
-                if (std::abs (q1) < 1e-5 || ! (std::abs (q1 - q0) >= 1e-12))
-                    break;
-
-                const auto y2 = y1 - q1 * (y1 - y0) / (q1 - q0);
-                y0 = y1;
-                q0 = q1;
-                y1 = y2;
-                inverter = inverterAt (y1, true);
-            }
-
-            y = y1;
+            inverter = inverterAt (y);
         }
 
         inverterOut = y;
@@ -371,29 +402,32 @@ namespace k36e
                                powerPentode (y - z, screenSupply, plates.b).scaled (mismatchB) };
         };
 
-        auto z = std::clamp (outputCathode, 0.0, cathodeCeiling);
-        auto lo = 0.0, hi = cathodeCeiling;
+        // f(z) = g(z) - z, with g the resistor's drop, which falls as the cathode
+        // rises: every point tried bounds the cathode between itself and g there.
+        // The root lies above ground and below the drop the valves would carry
+        // with the cathode grounded, so no limit of its own is needed.
+        auto z = std::max (outputCathode, 0.0);
+        auto lo = 0.0, hi = std::numeric_limits<double>::infinity();
         auto valves = valvesAt (z);
 
-        for (int step = 0; step < 8; ++step)
+        for (int step = 0; step < cathodeSteps; ++step)
         {
             const auto f = cathodeKilohms * (valves.first.cathode + valves.second.cathode) - z;
 
-            if (std::abs (f) < 1e-8)
+            if (std::abs (f) < innerCathodeTolerance)
                 break;
 
-            if (f > 0.0) lo = std::max (lo, z);
-            else         hi = std::min (hi, z);
+            if (f > 0.0) { lo = std::max (lo, z); hi = std::min (hi, z + f); }
+            else         { hi = std::min (hi, z); lo = std::max (lo, z + f); }
 
             const auto slope = -cathodeKilohms * (valves.first.dCathodeDGrid + valves.second.dCathodeDGrid) - 1.0;
             const auto previous = z;
             z = slope < -1e-12 ? z - f / slope : (lo + hi) * 0.5;
 
-            if (! (z > lo && z < hi))
+            if (! (z >= lo && z <= hi))
                 z = (lo + hi) * 0.5;
 
-            // Pinned against a limit (the bracket has closed on it): every further
-            // step would land on the same z with the same currents.
+            // The bracket has closed to rounding: every further step lands here.
             if (z == previous)
                 break;
 
@@ -473,17 +507,22 @@ namespace k36e
         auto lo = std::min (x0, x1), hi = std::max (x0, x1);
         auto residualAtLo = x0 < x1 ? r0 : r1;
 
-        for (int refinement = 0; refinement < refinementSteps; ++refinement)
+        // Secant steps inside the bracket until the balance meets its tolerance;
+        // a secant step that does not halve the residual is followed by a
+        // bisection, so the bracket keeps closing where the curve bends hard.
+        // The sample's last evaluation is left for linearising the solution.
+        auto bisectNext = false;
+
+        while (! (std::abs (r1) < residualTolerance) && hi - lo >= 1e-12 && evaluationCount < maxEvaluationsPerSample - 1)
         {
-            if (std::abs (r1) < residualTolerance || ! (hi - lo >= 1e-12) || evaluationCount >= refinementBudget)
-                break;
-
             auto x2 = std::abs (r1 - r0) > 1e-15 ? x1 - (x1 - x0) * r1 / (r1 - r0) : (lo + hi) * 0.5;
+            const auto bisected = bisectNext || ! (x2 > lo && x2 < hi);
 
-            if (! (x2 > lo && x2 < hi))
+            if (bisected)
                 x2 = (lo + hi) * 0.5;
 
             const auto r2 = scalarResidual (u, x2);
+            bisectNext = ! bisected && ! (std::abs (r2) <= 0.5 * std::abs (r1));
             x0 = x1;
             r0 = r1;
             x1 = x2;
@@ -506,5 +545,15 @@ namespace k36e
         if (std::abs (x1 - x0) > 1e-9)
             if (const auto slope = (r1 - r0) / (x1 - x0); std::isfinite (slope))
                 derivativeEstimate = slope;
+    }
+
+    void AmpModel::lineariseSolution (double u) noexcept
+    {
+        const auto at = evaluate (u, flux, solution.x, solution.y, solution.z);
+        const auto inverse = invert (at.jacobian);
+        sensitivityValid = std::abs (inverse.determinant) > 1e-30;
+
+        if (sensitivityValid)
+            negatedSolve (inverse, at.residualByInput, sensitivity);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/AmpModel.h"
 #include "engine/SpeakerLoad.h"
+#include "tests/engine/AmpPath.h"
 #include "tests/engine/SignalMeasure.h"
 
 #include <algorithm>
@@ -15,34 +16,7 @@ namespace
     using k36e::AmpModel;
     using k36e::SpeakerLoad;
 
-    // The processor's AMP path on one channel: the amplifier sees the loudspeaker
-    // through its Thevenin view and then holds its terminal.
-    struct AmpPath
-    {
-        AmpPath (double rate, int loadStep) : step (loadStep)
-        {
-            load.prepare (rate);
-            load.requestLoadStep (step);
-            load.reset();
-
-            amp->prepare (rate);
-            amp->feedbackScale = AmpModel::feedbackScaleForLoadStep (step);
-        }
-
-        double process (double x)
-        {
-            const auto view = load.theveninView();
-            amp->theveninVoltage = view.openVoltage;
-            amp->theveninResistance = view.resistance;
-            const auto v = amp->processSample (x * AmpModel::driveGain);
-            load.driveVoltage (view, v);
-            return -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
-        }
-
-        int step;
-        SpeakerLoad load;
-        std::unique_ptr<AmpModel> amp = std::make_unique<AmpModel>();
-    };
+    using k36test::AmpPath;
 
     std::unique_ptr<AmpModel> preparedAmp (double rate)
     {
@@ -376,10 +350,10 @@ TEST (AmpModel, PredictorMovesTheLastSolutionAlongItsDriveSensitivity)
     const auto tooFar = 400.0 / std::abs (s0);
     const Case cases[] {
         { 0.01, s2, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * s2 },
-        { -0.2, s2, x - 0.2 * s0, y - 0.2 * s1, std::clamp (z - 0.2 * s2, 0.0, 45.0) },
-        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::clamp (z + 1.01 * tooFar * s2, 0.0, 45.0) },   // 400 V or more: x stays
-        { 0.01, 1e5, x + 0.01 * s0, y + 0.01 * s1, 45.0 },                                                  // z held to its ceiling
-        { 0.01, -1e5, x + 0.01 * s0, y + 0.01 * s1, 0.0 },                                                  // and to its floor
+        { -0.2, s2, x - 0.2 * s0, y - 0.2 * s1, std::max (z - 0.2 * s2, 0.0) },
+        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::max (z + 1.01 * tooFar * s2, 0.0) },   // 400 V or more: x stays
+        { 0.01, 1e5, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * 1e5 },                                // the cathode may climb far
+        { 0.01, -1e5, x + 0.01 * s0, y + 0.01 * s1, 0.0 },                                          // but never below ground
     };
 
     for (const auto& c : cases)
@@ -418,7 +392,9 @@ TEST (AmpModel, NewtonFailureKeepsTheBestPointOfTheRunNotTheLast)
     {
         auto amp = std::make_unique<AmpModel> (*path.amp);
         amp->evaluationCount = 16 - k;
-        ASSERT_FALSE (amp->solveNewton (u, start)) << "budget " << k;
+
+        if (amp->solveNewton (u, start))
+            break;   // converged within k evaluations: no failure left to look at
 
         const auto norm = normAt (*amp);
         EXPECT_LE (norm, previous) << "budget " << k;
@@ -517,10 +493,9 @@ TEST (AmpModel, SmallPentodeBiasCarriedAcrossSamplesChangesNothing)
                 const auto b = fresh.process (x);
                 ASSERT_EQ (a, b) << "level " << level << " step " << step << " sample " << n;
 
-                // A computed sample whose Newton solve failed over to the fallback.
-                const auto& amp = *carried.amp;
-                fallbacks += ! amp.frozen && amp.evaluationCount > 0 && ! amp.sensitivityValid ? 1 : 0;
             }
+
+            fallbacks = carried.amp->fallbackCount;
 
             if (level > 1.0)
             {
