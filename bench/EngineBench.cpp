@@ -62,6 +62,32 @@ namespace
         reportRealTime (state);
     }
 
+    // Two channels' engines through one pass; the real-time factor is per channel.
+    void steadyRenderPair (benchmark::State& state)
+    {
+        auto left = preparedEngine (static_cast<k36e::K36Engine::Era> (state.range (0)));
+        auto right = left;
+        double block[blockLength];
+        fillSignal (block);
+
+        for (auto _ : state)
+        {
+            double sum = 0.0;
+
+            for (int i = 0; i < blockLength; ++i)
+            {
+                double a, b;
+                k36e::K36Engine::processSamplePair (left, block[i], right, block[blockLength - 1 - i], a, b);
+                sum += a + b;
+            }
+
+            benchmark::DoNotOptimize (sum);
+        }
+
+        state.counters["realtime_x"] = benchmark::Counter (2.0 * static_cast<double> (state.iterations()) * blockLength / benchRate,
+                                                           benchmark::Counter::kIsRate);
+    }
+
     // A new ramp every block: a rebuild with a full inversion runs every sample.
     void continuousRamp (benchmark::State& state)
     {
@@ -113,6 +139,7 @@ namespace
 
 // Argument: the era (0 = 1952 pentode, 1 = 1957 ALT pentode, 2 = 1957 triode).
 BENCHMARK (steadyRender)->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (steadyRenderPair)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (continuousRamp)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (acResponseCall);
 BENCHMARK (trebleHingeCall);

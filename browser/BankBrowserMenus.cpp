@@ -158,8 +158,14 @@ void VLBankBrowser::runPresetMenuItem (int id, const juce::String& path, const j
 
 void VLBankBrowser::reveal (const juce::File& item)
 {
-    if (! platform::revealInFileManager (item))
-        setStatus (browserText::noFileManager (item.isDirectory() ? item : item.getParentDirectory()));
+    const auto message = browserText::noFileManager (item.isDirectory() ? item : item.getParentDirectory());
+
+    // The opener may answer after this browser has gone.
+    platform::revealInFileManager (item, [safe = juce::Component::SafePointer<VLBankBrowser> (this), message] (bool opened)
+    {
+        if (! opened && safe != nullptr)
+            safe->setStatus (message);
+    });
 }
 
 void VLBankBrowser::openFolderMenu (int row, const juce::MouseEvent& event)

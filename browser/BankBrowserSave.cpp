@@ -311,8 +311,13 @@ void VLBankBrowser::commitSave (const juce::String& name, const juce::String& de
         loadedTimeMs = processor.loadedPresetModTimeMs;
     }
 
-    const auto plan = planPresetSave (loadedPath.isEmpty() ? juce::File() : juce::File (loadedPath),
-                                      loadedTimeMs, folder, saveAs, preset.name);
+    const auto planNow = [&]
+    {
+        return planPresetSave (loadedPath.isEmpty() ? juce::File() : juce::File (loadedPath),
+                               loadedTimeMs, folder, saveAs, preset.name);
+    };
+
+    const auto plan = planNow();
 
     if (plan.error.isNotEmpty())
     {
@@ -352,10 +357,22 @@ void VLBankBrowser::commitSave (const juce::String& name, const juce::String& de
         moveFavourites (plan.renameFrom, plan.target, favouritesError);
         markPendingPath (plan.renameFrom.getFullPathName());
     }
-    else if (! writePresetFile (plan.target, preset))
+    else
     {
-        setStatus (withReason ("PRESET - could not write that file.", plan.target));
-        return;
+        // A new name is written only where nothing stands: another instance
+        // may have taken it since the plan looked.
+        const auto mode = plan.target.getFullPathName() == loadedPath ? PresetWriteMode::replace
+                                                                      : PresetWriteMode::createNew;
+
+        if (! writePresetFile (plan.target, preset, mode))
+        {
+            const auto replan = planNow();
+
+            setStatus (mode == PresetWriteMode::createNew && replan.error.isNotEmpty()
+                           ? replan.error
+                           : withReason ("PRESET - could not write that file.", plan.target));
+            return;
+        }
     }
 
     processor.clearRescueSnapshot();

@@ -2,6 +2,74 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <vector>
+
+// Released threads whose pass still runs. The reaper owns them on the message
+// thread and lets each go there once its pass has ended; it goes with JUCE's
+// other shutdown objects, after giving the passes a bounded time to stop.
+class BankPollThread::Reaper : private juce::DeletedAtShutdown
+{
+public:
+    static void keep (std::shared_ptr<BankPollThread> thread)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+
+        if (instance == nullptr)
+            instance = new Reaper();
+
+        instance->threads.push_back (std::move (thread));
+    }
+
+    static void dropEnded()
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+
+        if (instance != nullptr)
+            instance->dropEndedThreads();
+    }
+
+private:
+    Reaper() = default;
+
+    ~Reaper() override
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        instance = nullptr;
+
+        // Each pass was asked to stop when it was released; it checks between files.
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) shutdownWaitMs;
+
+        for (auto& thread : threads)
+            thread->waitForThreadToExit (juce::jmax (0, (int) (deadline - juce::Time::getMillisecondCounter())));
+
+        dropEndedThreads();
+
+        // Still stuck in a read: neither killed (that aborts the host) nor waited for
+        // (that hangs it), the object is left behind for good.
+        static auto* const abandoned = new std::vector<std::shared_ptr<BankPollThread>>();
+        for (auto& thread : threads)
+            abandoned->push_back (std::move (thread));
+    }
+
+    void dropEndedThreads()
+    {
+        threads.erase (std::remove_if (threads.begin(), threads.end(), [] (const auto& thread)
+                                       {
+                                           const juce::ScopedLock lock (thread->passStateLock);
+                                           return thread->passEnded;
+                                       }),
+                       threads.end());
+    }
+
+    std::vector<std::shared_ptr<BankPollThread>> threads;
+
+    static Reaper* instance;
+};
+
+BankPollThread::Reaper* BankPollThread::Reaper::instance = nullptr;
+
+//==============================================================================
 BankPollThread::BankPollThread (const juce::File& bankRoot, ResultHandler onResult)
     : juce::Thread ("K36 preset bank poll"),
       root (bankRoot),
@@ -11,6 +79,8 @@ BankPollThread::BankPollThread (const juce::File& bankRoot, ResultHandler onResu
 
 BankPollThread::~BankPollThread()
 {
+    // The wait below would never end on the thread itself.
+    jassert (juce::Thread::getCurrentThread() != this);
     stopPass();
 }
 
@@ -30,13 +100,16 @@ void BankPollThread::release (std::shared_ptr<BankPollThread> thread)
     thread->signalThreadShouldExit();
     thread->notify();
 
-    auto* raw = thread.get();
-    const juce::ScopedLock lock (raw->keepAliveLock);
+    bool ended;
+    {
+        const juce::ScopedLock lock (thread->passStateLock);
+        ended = thread->passEnded;
+        thread->released = ! ended;
+    }
 
-    // A pass that has already ended lets the object go right here (its run()
-    // has at most a return left to make).
-    if (! raw->passEnded)
-        raw->keepAlive = std::move (thread);
+    // A pass that has already ended lets the object go right here.
+    if (! ended)
+        Reaper::keep (std::move (thread));
 }
 
 bool BankPollThread::startPass (BankIndex::Ptr previous, int generation)
@@ -50,14 +123,14 @@ bool BankPollThread::startPass (BankIndex::Ptr previous, int generation)
     startGeneration = generation;
 
     {
-        const juce::ScopedLock lock (keepAliveLock);
+        const juce::ScopedLock lock (passStateLock);
         passEnded = false;
     }
 
     if (startThread())
         return true;
 
-    const juce::ScopedLock lock (keepAliveLock);
+    const juce::ScopedLock lock (passStateLock);
     passEnded = true;
     return false;
 }
@@ -93,15 +166,16 @@ void BankPollThread::run()
         });
     }
 
-    std::shared_ptr<BankPollThread> self;
-
+    bool wasReleased;
     {
-        const juce::ScopedLock lock (keepAliveLock);
+        const juce::ScopedLock lock (passStateLock);
         passEnded = true;
-        self = std::move (keepAlive);
+        wasReleased = released;
     }
 
-    // A released thread is deleted on the message thread, once this pass is over.
-    if (self != nullptr)
-        juce::MessageManager::callAsync ([self = std::move (self)]() mutable { self.reset(); });
+    // The message owns nothing: when it cannot be posted (the message manager is
+    // quitting or gone), nothing is destroyed here, and JUCE's shutdown lets the
+    // object go instead.
+    if (wasReleased)
+        juce::MessageManager::callAsync ([] { Reaper::dropEnded(); });
 }

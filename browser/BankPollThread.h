@@ -11,8 +11,10 @@
 // (buildBankIndex) and posts the result to the message thread. The owner
 // keeps it through create() and lets go of it through release(); a pass that
 // is still running then finishes on its own (a single file read on a slow
-// bank may take long) and the thread object goes with it. A thread is never
-// killed: a killed thread takes the host process down here.
+// bank may take long), and the thread object is deleted on the message thread
+// after it, never on the thread itself. When JUCE shuts down (the last
+// plug-in instance goes) such passes get shutdownWaitMs to stop. A thread is
+// never killed: a killed thread takes the host process down here.
 class BankPollThread : public juce::Thread
 {
 public:
@@ -41,6 +43,10 @@ public:
     // Asks a running pass to end and waits until it has. True when no pass runs afterwards.
     bool stopPass();
 
+    // How long JUCE's shutdown waits for released passes to stop. One still stuck in a
+    // read after that is left running, its object never deleted.
+    static constexpr int shutdownWaitMs = 4000;
+
 protected:
     // Asked before every directory entry and every file the pass reads. A
     // subclass that overrides it must stop the pass in its own destructor.
@@ -61,11 +67,12 @@ private:
     BankIndex::Ptr previousIndex;   // handed over before the start; the pass takes it
     int startGeneration = 0;
 
-    // A released thread's own last reference while its pass runs; the pass
-    // hands it to the message thread when it ends.
-    juce::CriticalSection keepAliveLock;
-    std::shared_ptr<BankPollThread> keepAlive;
-    bool passEnded = true;
+    // Keeps released threads until their passes have ended (BankPollThread.cpp).
+    class Reaper;
+
+    juce::CriticalSection passStateLock;
+    bool passEnded = true;   // run() has at most a return left to make
+    bool released = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BankPollThread)
 };

@@ -2,6 +2,8 @@
 
 #include "editor/widgets/UiPalette.h"
 
+#include <limits>
+
 namespace
 {
     juce::TextLayout wrappedLayout (const juce::String& text, const juce::Font& font, juce::Colour colour,
@@ -40,7 +42,6 @@ void drawWrappedText (juce::Graphics& g, const juce::String& text, const juce::F
 //==============================================================================
 BrowserHelpStrip::BrowserHelpStrip()
 {
-    setInterceptsMouseClicks (false, false);
     setOpaque (false);
 }
 
@@ -56,15 +57,23 @@ juce::TextLayout BrowserHelpStrip::layoutFor (const juce::String& t) const
                           (float) (getWidth() - 2 * scaled (textPadX)), juce::Justification::topLeft);
 }
 
-int BrowserHelpStrip::heightForLayout (const juce::TextLayout& layout) const
+int BrowserHelpStrip::heightForLayout (const juce::TextLayout& layout, int limit) const
 {
     const auto needed = (int) std::ceil (layout.getHeight()) + 2 * scaled (textPadY);
-    return juce::jmin (getHeight(), juce::jmax (scaled (normalHeight), needed));
+    return juce::jmin (limit, juce::jmax (scaled (normalHeight), needed));
 }
 
 int BrowserHelpStrip::stripHeightFor (const juce::String& t) const
 {
-    return heightForLayout (layoutFor (t));
+    if (t != measuredText || getWidth() != measuredWidth || scale != measuredScale)
+    {
+        measuredText = t;
+        measuredWidth = getWidth();
+        measuredScale = scale;
+        measuredHeight = heightForLayout (layoutFor (t), std::numeric_limits<int>::max());
+    }
+
+    return juce::jmin (getHeight(), measuredHeight);
 }
 
 juce::Rectangle<int> BrowserHelpStrip::stripArea() const
@@ -75,7 +84,7 @@ juce::Rectangle<int> BrowserHelpStrip::stripArea() const
 void BrowserHelpStrip::paint (juce::Graphics& g)
 {
     const auto layout = layoutFor (text != nullptr ? text() : juce::String());
-    const auto strip = getLocalBounds().removeFromBottom (heightForLayout (layout));
+    const auto strip = getLocalBounds().removeFromBottom (heightForLayout (layout, getHeight()));
 
     g.setColour (UiPalette::get()[8]);
     g.fillRoundedRectangle (strip.toFloat(), 4.0f * scale);
@@ -84,4 +93,32 @@ void BrowserHelpStrip::paint (juce::Graphics& g)
     const auto textArea = strip.reduced (scaled (textPadX), scaled (textPadY)).toFloat();
     g.reduceClipRegion (textArea.getSmallestIntegerContainer());
     layout.draw (g, textArea.withHeight (juce::jmax (textArea.getHeight(), layout.getHeight())));
+}
+
+bool BrowserHelpStrip::hitTest (int x, int y)
+{
+    return stripArea().contains (x, y);
+}
+
+void BrowserHelpStrip::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+
+    const auto position = e.getEventRelativeTo (parent).getPosition();
+
+    // The sibling under the strip at that point, the one drawn just below it first.
+    for (auto i = parent->getIndexOfChildComponent (this); --i >= 0;)
+    {
+        auto* below = parent->getChildComponent (i);
+
+        if (below->isVisible() && below->getBounds().contains (position))
+        {
+            below->mouseWheelMove (e.getEventRelativeTo (below), wheel);
+            return;
+        }
+    }
+
+    Component::mouseWheelMove (e, wheel);
 }

@@ -7,8 +7,10 @@
 // The help and status strip below the browser's lists. Its text is wrapped at
 // one legible font size; a text longer than the strip's two lines grows the
 // strip upwards over the lists for as long as it shows. The component spans
-// the whole height the strip may take, paints only the strip and lets the
-// mouse through to the lists under it.
+// the whole height the strip may take and paints only the strip. Where the
+// strip is, it takes the mouse, so a row hidden under it takes no click and no
+// drop; elsewhere the mouse goes through to the lists, and the wheel scrolls
+// them even over the strip.
 class BrowserHelpStrip : public juce::Component
 {
 public:
@@ -28,13 +30,20 @@ public:
     juce::Rectangle<int> stripArea() const;
 
     void paint (juce::Graphics&) override;
+    bool hitTest (int x, int y) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
     juce::TextLayout layoutFor (const juce::String&) const;
-    int heightForLayout (const juce::TextLayout&) const;
+    int heightForLayout (const juce::TextLayout&, int limit) const;
     int scaled (float v) const   { return juce::roundToInt (v * scale); }
 
     float scale = 1.0f;
+
+    // The last height asked for, by text and width: hit tests come with every mouse move.
+    mutable juce::String measuredText;
+    mutable int measuredWidth = -1, measuredHeight = 0;
+    mutable float measuredScale = 0.0f;
 };
 
 // Draws text wrapped into the area at the font's own size (never squeezed or

@@ -479,7 +479,7 @@ std::unique_ptr<juce::XmlElement> StrictXmlReader::parseBinaryBlock (const void*
 std::unique_ptr<juce::XmlElement> StrictXmlReader::readTextFile (const juce::File& file) const
 {
     juce::MemoryBlock contents;
-    if (! platform::readRegularFile (file, maxBytes, contents))
+    if (! platform::readRegularFile (file, maxBytes, contents, platform::Links::follow))
         return {};
 
     return parseText (contents.getData(), contents.getSize());
@@ -488,7 +488,7 @@ std::unique_ptr<juce::XmlElement> StrictXmlReader::readTextFile (const juce::Fil
 std::unique_ptr<juce::XmlElement> StrictXmlReader::readBinaryFile (const juce::File& file) const
 {
     juce::MemoryBlock contents;
-    if (! platform::readRegularFile (file, maxBytes, contents))
+    if (! platform::readRegularFile (file, maxBytes, contents, platform::Links::follow))
         return {};
 
     return parseBinaryBlock (contents.getData(), contents.getSize());

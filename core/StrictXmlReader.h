@@ -35,8 +35,9 @@ public:
     std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, size_t size) const;
 
     // The same for a whole file, which must be a regular file of at most
-    // maxBytes (platform::readRegularFile): nothing for a missing, empty,
-    // oversized or unreadable file, a folder, a link or a FIFO.
+    // maxBytes, or a link to one (platform::readRegularFile): nothing for a
+    // missing, empty, oversized or unreadable file, a folder, a FIFO or a
+    // link that leads to none of these.
     std::unique_ptr<juce::XmlElement> readTextFile (const juce::File& file) const;
     std::unique_ptr<juce::XmlElement> readBinaryFile (const juce::File& file) const;
 

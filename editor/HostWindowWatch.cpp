@@ -11,9 +11,18 @@ bool HostWindowWatch::isReady (juce::uint32 nowMs)
     if (ready)
         return true;
 
+    if (! askedAt.has_value())
+        askedAt = nowMs;
+
+    const auto since = [nowMs] (juce::uint32 t) { return (juce::int32) (nowMs - t); };
+
+    // A host may attach the view after the first ticks: its window does not exist yet.
     auto* peer = owner.getPeer();
     if (peer == nullptr)
-        return true;
+    {
+        ready = since (*askedAt) >= (juce::int32) fallbackMs;
+        return ready;
+    }
 
     auto* window = &peer->getComponent();
 
@@ -30,7 +39,6 @@ bool HostWindowWatch::isReady (juce::uint32 nowMs)
     if (mapped && ! mappedAt.has_value())
         mappedAt = nowMs;
 
-    const auto since = [nowMs] (juce::uint32 t) { return (juce::int32) (nowMs - t); };
     ready = since (watchStartedAt) >= (juce::int32) fallbackMs
          || (mappedAt.has_value() && since (*mappedAt) >= (juce::int32) afterMappingMs);
     return ready;

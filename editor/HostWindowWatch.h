@@ -15,8 +15,9 @@ public:
 
     // True a moment after the window holding the component was mapped (brought to front),
     // which leaves the window manager time for the host's own resizing; or after a while in
-    // that window without being told (it was on the screen already).
-    // Also true off any desktop window: there is no host window to wait for.
+    // that window without being told (it was on the screen already). Off any desktop window
+    // it waits as long for one to come, counted from the first question: a component that
+    // never gets one has no host window to wait for.
     bool isReady (juce::uint32 nowMs);
 
     static constexpr juce::uint32 fallbackMs = 1500, afterMappingMs = 500;
@@ -25,6 +26,7 @@ private:
     juce::Component& owner;
     juce::Component::SafePointer<juce::Component> watched;
     juce::uint32 watchStartedAt = 0;
+    std::optional<juce::uint32> askedAt;
     std::optional<juce::uint32> mappedAt;
     bool mapped = false, ready = false;
 

@@ -208,6 +208,8 @@ public:
     void showMainMenu();
     void handleMainMenuResult (int itemId);
     void openUserGuide (const juce::File& guide);
+    // The shell opener's answer: shows the message, held, when nothing opened the target.
+    std::function<void (bool opened)> messageUnlessOpened (const juce::String& message);
 
     //==============================================================================
     // About window and overlays (PluginEditorOverlay.cpp).
@@ -330,7 +332,7 @@ public:
     juce::uint32 lastReadoutMs = 0;
     bool trimLinkActive = false;
     double lastInputValue = 0.0, lastOutputValue = 0.0;
-    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out the rate limit skipped
+    int pendingReadout = 0;          // 1 Bass, 2 Treble, 3 Source: the last read-out skipped by the rate limit or a held message
     juce::uint32 pendingReadoutAt = 0;
 
     int shownAuditionMask = 0;

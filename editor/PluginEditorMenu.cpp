@@ -90,16 +90,15 @@ void PluginEditor::handleMainMenuResult (int itemId)
             break;
 
         case MainMenu::quickGuides:
-            if (! platform::openInBrowser (MakerSite::quickGuidePage()))
-                showMessage (EditorTexts::noBrowserForGuides, messageHoldMs);
+            platform::openInBrowser (MakerSite::quickGuidePage(), messageUnlessOpened (EditorTexts::noBrowserForGuides));
             break;
 
         case MainMenu::openPresetFolder:
         {
             const auto root = getPresetBankRoot();
 
-            if (root.getFullPathName().isNotEmpty() && root.isDirectory() && ! platform::openWithShell (root))
-                showMessage (browserText::noFileManager (root), messageHoldMs);
+            if (root.getFullPathName().isNotEmpty() && root.isDirectory())
+                platform::openWithShell (root, messageUnlessOpened (browserText::noFileManager (root)));
 
             break;
         }
@@ -127,11 +126,19 @@ void PluginEditor::openUserGuide (const juce::File& guide)
 {
     if (UserGuides::isInstalled (guide))
     {
-        if (! platform::openWithShell (guide))
-            showMessage (EditorTexts::noPdfViewer (guide), messageHoldMs);
-
+        platform::openWithShell (guide, messageUnlessOpened (EditorTexts::noPdfViewer (guide)));
         return;
     }
 
     showMessage (UserGuides::notInstalledMessage, 0);
+}
+
+std::function<void (bool)> PluginEditor::messageUnlessOpened (const juce::String& message)
+{
+    // The opener may answer after this editor has gone.
+    return [safe = juce::Component::SafePointer<PluginEditor> (this), message] (bool opened)
+    {
+        if (! opened && safe != nullptr)
+            safe->showMessage (message, messageHoldMs);
+    };
 }

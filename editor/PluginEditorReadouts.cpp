@@ -28,14 +28,11 @@ namespace
 //==============================================================================
 bool PluginEditor::readoutDue (int readoutCode)
 {
-    // A held message (a preset load, a rescue, an A/B switch that moved the knob) is
-    // seen for its time; the read-out of that move is not worth hiding it for.
-    if (messageHolds())
-        return false;
-
+    // A held message (a preset load, a rescue, an A/B switch) is seen for its time; a
+    // move made meanwhile is read out by the first tick after it.
     const auto t = now();
 
-    if (t - lastReadoutMs <= readoutIntervalMs)
+    if (messageHolds() || t - lastReadoutMs <= readoutIntervalMs)
     {
         pendingReadout = readoutCode;
         return false;

@@ -74,6 +74,9 @@ void PluginEditor::tick()
     if (processor.midiMap.takeSaveFailureReport())
         showMessage (k36p::MidiMap::saveFailedMessage, messageHoldMs);
 
+    if (const auto setAside = SettingsFile::takeSetAsideReport(); setAside.isNotEmpty())
+        showMessage (setAside, messageHoldMs);
+
     if (const auto generation = (juce::uint32) processor.stateGeneration.load(); generation != lastStateGeneration)
     {
         lastStateGeneration = generation;
@@ -153,7 +156,7 @@ void PluginEditor::tick()
         bypassButton.repaint();
     }
 
-    if (pendingReadout != 0 && t - pendingReadoutAt > 40)
+    if (pendingReadout != 0 && t - pendingReadoutAt > 40 && ! messageHolds())
     {
         const auto code = pendingReadout;
         pendingReadout = 0;
@@ -167,7 +170,8 @@ void PluginEditor::tick()
     {
         const auto open = readScopeUiState().open;
 
-        if (open && (scopeWindow == nullptr || ! scopeWindow->isVisible()) && hostWindowWatch.isReady (now()))
+        // Only the first opening makes a new desktop window, so only it waits for the host's.
+        if (open && (scopeWindow == nullptr ? hostWindowWatch.isReady (now()) : ! scopeWindow->isVisible()))
         {
             openScopeWindow();
         }
@@ -210,6 +214,10 @@ void PluginEditor::showMessage (const juce::String& text, juce::uint32 holdMs)
     {
         statusHoldUntil = now() + holdMs;
         statusHolding = true;
+
+        // Moves made before the message (the knobs a load or a switch turned) are what it
+        // reports; only moves during the hold are read out after it.
+        pendingReadout = 0;
     }
 
     setStatusText (text);

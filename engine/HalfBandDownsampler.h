@@ -16,7 +16,7 @@ namespace k36e
         void bind (const HalfBandDesign& newDesign) noexcept;
 
         /** Two input samples in (earlier first), one output sample out. */
-        double process (double x0, double x1) noexcept
+        [[gnu::always_inline]] double process (double x0, double x1) noexcept
         {
             const auto count = design->halfCount;
 

@@ -14,7 +14,7 @@ namespace k36e::halfband
         that the same entries also lie newest first from count - 1 - newest on.
         Both directions read forwards keeps the folded dot product free of shuffles.
     */
-    inline void writeDoubled (double* line, double* reversed, int newest, int count, double x) noexcept
+    [[gnu::always_inline]] inline void writeDoubled (double* line, double* reversed, int newest, int count, double x) noexcept
     {
         line[newest] = x;
         line[newest + count] = x;
@@ -28,7 +28,7 @@ namespace k36e::halfband
         coeff[count - 1 - k], count even), so mirrored entries are added before one
         multiply; eight partial sums keep the vector adds from waiting on each other.
     */
-    inline double foldedDot (const double* coeff, const double* line, const double* reversed, int newest, int count) noexcept
+    [[gnu::always_inline]] inline double foldedDot (const double* coeff, const double* line, const double* reversed, int newest, int count) noexcept
     {
         const auto* recent = reversed + (count - 1 - newest);   // recent[k]: the k-th newest
         const auto* oldest = line + newest + 1;                 // oldest[k]: its mirror, the (count - 1 - k)-th newest

@@ -16,7 +16,7 @@ namespace k36e
         void bind (const HalfBandDesign& newDesign) noexcept;
 
         /** One input sample in, two output samples out, earlier first. */
-        void process (double x, double& first, double& second) noexcept
+        [[gnu::always_inline]] void process (double x, double& first, double& second) noexcept
         {
             const auto count = design->halfCount;
 

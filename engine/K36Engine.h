@@ -3,6 +3,7 @@
 #include "engine/K36EngineState.h"
 
 #include <complex>
+#include <cstddef>
 
 namespace k36e
 {
@@ -53,6 +54,14 @@ namespace k36e
         /** Turns one base-rate input sample into one output sample. */
         double processSample (double x) noexcept;
 
+        /** Two engines' samples at once, with exactly the results of a.processSample (xa)
+            and b.processSample (xb): the two circuits' solves are interleaved, so that
+            each fills the other's waits. Engines at different rates, or with different
+            valves, take their turns instead.
+        */
+        static void processSamplePair (K36Engine& a, double xa, K36Engine& b, double xb,
+                                       double& ya, double& yb) noexcept;
+
         /** Re-runs the recent input to settle the state after a change of settings. */
         void replayHistory() noexcept;
 
@@ -92,12 +101,21 @@ namespace k36e
         static double outputScaleFor (Era) noexcept;
 
     private:
+        struct SampleSolve;
+
         void stepRamp() noexcept;
         double renderOversampled (double x) noexcept;
-        double renderOversampledPortable (double x) noexcept;
-        double renderOversampledAvx2 (double x) noexcept;
-        double renderBody (double x) noexcept;
-        double solveSample (double v) noexcept;
+
+        // The render of one engine, or of several at one rate side by side.
+        template <std::size_t Lanes> static void renderPortable (K36Engine* const (&)[Lanes], const double (&)[Lanes], double (&)[Lanes]) noexcept;
+        template <std::size_t Lanes> __attribute__ ((target ("avx2"))) static void renderAvx2 (K36Engine* const (&)[Lanes], const double (&)[Lanes], double (&)[Lanes]) noexcept;
+        template <std::size_t Lanes> static void renderBody (K36Engine* const (&)[Lanes], const double (&)[Lanes], double (&)[Lanes]) noexcept;
+        template <std::size_t Lanes> static void solveLanes (K36Engine* const (&)[Lanes], const double (&)[Lanes], double (&)[Lanes]) noexcept;
+        template <std::size_t Lanes, bool Triode> static void solveValves (K36Engine* const (&)[Lanes], SampleSolve (&)[Lanes]) noexcept;
+
+        void beginSolve (double v, SampleSolve&) noexcept;
+        template <bool Triode> void newtonStep (SampleSolve&) noexcept;
+        double finishSolve (const SampleSolve&) noexcept;
         void updateDrift() noexcept;
         void bindFilters() noexcept;
         void pointFiltersAtOwnDesigns() noexcept;

@@ -2,6 +2,9 @@
 
 #include "engine/NetworkProduct.h"
 #include "engine/TriodeLaw.h"
+#include "engine/ValveNewton.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,71 +14,25 @@ namespace k36e
 {
     namespace
     {
-        // The valve current deviation is kept inside this bracket (A).
-        constexpr double lowestValveCurrent = -0.02;
-        constexpr double highestValveCurrent = 0.06;
-        constexpr int newtonIterations = 12;
-        constexpr double newtonTolerance = 1e-12;
-
-        // A step is taken without a confirming law evaluation when the residual it
-        // leaves, estimated from the law's curvature, is this far below the tolerance:
-        // that evaluation would only have stopped the loop on the same current. The
-        // estimate's own error is a few percent within each law's reach.
-        constexpr double unconfirmedResidual = 0.25 * newtonTolerance;
-
-        /** One evaluation of the valve law at a trial current: the current it gives,
-            its slope against the trial current, a bound on the curvature (as
-            curvature / curvatureDivisor, to keep a division off the solve) for steps
-            that move vgk by less than vgkReach and vpk by less than vpkReach volts,
-            and the law's voltages (signal parts).
-        */
-        struct LawPoint
-        {
-            double current, slope, curvature, curvatureDivisor, vgkReach, vpkReach;
-            double vgk, vpk, dIdVgk, dIdVpk;
-        };
-
-        /** Newton's method for the valve current i = law (i).current, kept inside a
-            bracket that shrinks towards the root. Stops after a fixed number of steps
-            and keeps the last estimate. The last evaluated point is left in last.
-        */
-        template <typename Law>
-        [[gnu::always_inline]] inline double solveValveCurrent (double start, double dVgk, double dVpk,
-                                                                Law&& law, LawPoint& last) noexcept
-        {
-            auto i = start;
-            auto lo = lowestValveCurrent;
-            auto hi = highestValveCurrent;
-
-            for (int iteration = 0; iteration < newtonIterations; ++iteration)
-            {
-                last = law (i);
-                const auto r = last.current - i;
-
-                if (std::abs (r) < newtonTolerance)
-                    break;
-
-                (r > 0.0 ? lo : hi) = i;
-                const auto step = r * (1.0 / (last.slope - 1.0));   // the reciprocal is ready as soon as the slope is
-                i -= step;
-
-                if (! (i > lo && i < hi))
-                {
-                    i = (lo + hi) / 2.0;
-                    continue;
-                }
-
-                if (std::abs (step * dVgk) < last.vgkReach && std::abs (step * dVpk) < last.vpkReach
-                    && 0.5 * std::abs (last.curvature) * step * step < unconfirmedResidual * last.curvatureDivisor)
-                    break;
-            }
-
-            return i;
-        }
-
         constexpr int replayLength2x = 168, refillLength2x = 80;
         constexpr int replayLength4x = 208, refillLength4x = 96;
+
+        // Within these voltage changes the triode's curvature cannot grow past the
+        // margin an unconfirmed Newton step leaves.
+        constexpr double triodeSmoothVolts = 0.05;
     }
+
+    /** One internal sample's solve between its phases: the network's answer
+        without valve current, and the valve's Newton solve.
+    */
+    struct K36Engine::SampleSolve
+    {
+        int half;
+        double ieq[maxCapacitors];
+        double row[sampleRows];
+        double vgk0, vpk0, dVgk, dVpk;
+        ValveNewton newton;
+    };
 
     double K36Engine::processSample (double x) noexcept
     {
@@ -91,65 +48,203 @@ namespace k36e
         return renderOversampled (x);
     }
 
-    // The render, solves and filters included, is built twice: for the baseline
-    // instruction set and for AVX2, which gives the same bits with contraction off.
+    void K36Engine::processSamplePair (K36Engine& a, double xa, K36Engine& b, double xb, double& ya, double& yb) noexcept
+    {
+        jassert (&a != &b);
+
+        if (a.oversampling != b.oversampling)
+        {
+            ya = a.processSample (xa);
+            yb = b.processSample (xb);
+            return;
+        }
+
+        K36Engine* const engines[2] { &a, &b };
+        const double x[2] { xa, xb };
+
+        for (std::size_t l = 0; l < 2; ++l)
+        {
+            auto& e = *engines[l];
+
+            if (e.rampRemaining > 0)
+                e.stepRamp();
+
+            if (e.oversampling != 1)
+            {
+                e.history[e.historyIndex] = x[l];
+                e.historyIndex = (e.historyIndex + 1) % historySize;
+            }
+        }
+
+        double y[2];
+
+        if (kernels::avx2Render)
+            renderAvx2<2> (engines, x, y);
+        else
+            renderPortable<2> (engines, x, y);
+
+        ya = y[0];
+        yb = y[1];
+    }
+
     double K36Engine::renderOversampled (double x) noexcept
     {
-        return kernels::avx2Render ? renderOversampledAvx2 (x) : renderOversampledPortable (x);
+        K36Engine* const engines[1] { this };
+        const double in[1] { x };
+        double y[1];
+
+        if (kernels::avx2Render)
+            renderAvx2<1> (engines, in, y);
+        else
+            renderPortable<1> (engines, in, y);
+
+        return y[0];
     }
 
-    double K36Engine::renderOversampledPortable (double x) noexcept
+    // The render, solves and filters included, is built twice: for the baseline
+    // instruction set and for AVX2, which gives the same bits with contraction off.
+    template <std::size_t Lanes>
+    void K36Engine::renderPortable (K36Engine* const (&e)[Lanes], const double (&x)[Lanes], double (&y)[Lanes]) noexcept
     {
-        return renderBody (x);
+        renderBody<Lanes> (e, x, y);
     }
 
+    template <std::size_t Lanes>
     __attribute__ ((target ("avx2")))
-    double K36Engine::renderOversampledAvx2 (double x) noexcept
+    void K36Engine::renderAvx2 (K36Engine* const (&e)[Lanes], const double (&x)[Lanes], double (&y)[Lanes]) noexcept
     {
-        return renderBody (x);
+        renderBody<Lanes> (e, x, y);
     }
 
-    [[gnu::always_inline]] inline double K36Engine::renderBody (double x) noexcept
+    // Each lane is one engine at the same rate; every engine sees exactly the
+    // operations it would alone, in its own order.
+    template <std::size_t Lanes>
+    [[gnu::always_inline]] inline void K36Engine::renderBody (K36Engine* const (&e)[Lanes], const double (&x)[Lanes],
+                                                              double (&y)[Lanes]) noexcept
     {
-        const auto v = voltsPerUnit * x;
-        double y;
+        double v[Lanes];
 
-        if (oversampling == 1)
+        for (std::size_t l = 0; l < Lanes; ++l)
+            v[l] = voltsPerUnit * x[l];
+
+        const auto rate = e[0]->oversampling;
+
+        if (rate == 1)
         {
-            y = solveSample (v);
+            solveLanes<Lanes> (e, v, y);
         }
-        else if (oversampling == 2)
+        else if (rate == 2)
         {
-            double a, b;
-            up1.process (v, a, b);
-            const auto sa = solveSample (a);
-            y = down1.process (sa, solveSample (b));
+            double a[Lanes], b[Lanes], sa[Lanes], sb[Lanes];
+
+            for (std::size_t l = 0; l < Lanes; ++l)
+                e[l]->up1.process (v[l], a[l], b[l]);
+
+            solveLanes<Lanes> (e, a, sa);
+            solveLanes<Lanes> (e, b, sb);
+
+            for (std::size_t l = 0; l < Lanes; ++l)
+                y[l] = e[l]->down1.process (sa[l], sb[l]);
         }
         else
         {
-            double a, b, a1, a2, b1, b2;
-            up1.process (v, a, b);
+            double a[Lanes], b[Lanes], a1[Lanes], a2[Lanes], b1[Lanes], b2[Lanes];
+            double s0[Lanes], s1[Lanes], s2[Lanes], s3[Lanes];
 
-            up2.process (a, a1, a2);
-            const auto s0 = solveSample (a1);
-            const auto s1 = solveSample (a2);
-            up2.process (b, b1, b2);
-            const auto s2 = solveSample (b1);
-            const auto s3 = solveSample (b2);
+            for (std::size_t l = 0; l < Lanes; ++l)
+            {
+                e[l]->up1.process (v[l], a[l], b[l]);
+                e[l]->up2.process (a[l], a1[l], a2[l]);
+            }
+
+            solveLanes<Lanes> (e, a1, s0);
+            solveLanes<Lanes> (e, a2, s1);
+
+            for (std::size_t l = 0; l < Lanes; ++l)
+                e[l]->up2.process (b[l], b1[l], b2[l]);
+
+            solveLanes<Lanes> (e, b1, s2);
+            solveLanes<Lanes> (e, b2, s3);
 
             // The second stage decimates last sample's held pair with this sample's
             // first pair: half a base sample later, so the 4x latency is whole.
-            const auto d0 = down2.process (heldPair[0], heldPair[1]);
-            const auto d1 = down2.process (s0, s1);
-            heldPair[0] = s2;
-            heldPair[1] = s3;
-            y = down1.process (d0, d1);
+            for (std::size_t l = 0; l < Lanes; ++l)
+            {
+                auto& engine = *e[l];
+                const auto d0 = engine.down2.process (engine.heldPair[0], engine.heldPair[1]);
+                const auto d1 = engine.down2.process (s0[l], s1[l]);
+                engine.heldPair[0] = s2[l];
+                engine.heldPair[1] = s3[l];
+                y[l] = engine.down1.process (d0, d1);
+            }
         }
 
-        return y / voltsPerUnit * outputScaleFor (era);
+        for (std::size_t l = 0; l < Lanes; ++l)
+            y[l] = y[l] / voltsPerUnit * outputScaleFor (e[l]->era);
     }
 
-    [[gnu::always_inline]] inline double K36Engine::solveSample (double v) noexcept
+    // One internal sample of every lane. The Newton solves run in step, each
+    // stopping on its own, so that the latency of one lane's valve law is filled
+    // with the other's; lanes with different valves take their turns instead.
+    template <std::size_t Lanes>
+    [[gnu::always_inline]] inline void K36Engine::solveLanes (K36Engine* const (&e)[Lanes], const double (&v)[Lanes],
+                                                              double (&y)[Lanes]) noexcept
+    {
+        const auto triode = e[0]->era == Era::y1957;
+
+        for (std::size_t l = 1; l < Lanes; ++l)
+        {
+            if ((e[l]->era == Era::y1957) != triode)
+            {
+                for (std::size_t k = 0; k < Lanes; ++k)
+                {
+                    K36Engine* const one[1] { e[k] };
+                    const double in[1] { v[k] };
+                    double out[1];
+                    solveLanes<1> (one, in, out);
+                    y[k] = out[0];
+                }
+
+                return;
+            }
+        }
+
+        SampleSolve s[Lanes];
+
+        for (std::size_t l = 0; l < Lanes; ++l)
+            e[l]->beginSolve (v[l], s[l]);
+
+        if (triode)
+            solveValves<Lanes, true> (e, s);
+        else
+            solveValves<Lanes, false> (e, s);
+
+        for (std::size_t l = 0; l < Lanes; ++l)
+            y[l] = e[l]->finishSolve (s[l]);
+    }
+
+    template <std::size_t Lanes, bool Triode>
+    [[gnu::always_inline]] inline void K36Engine::solveValves (K36Engine* const (&e)[Lanes], SampleSolve (&s)[Lanes]) noexcept
+    {
+        bool running;
+
+        do
+        {
+            running = false;
+
+            for (std::size_t l = 0; l < Lanes; ++l)
+            {
+                if (! s[l].newton.done)
+                {
+                    e[l]->template newtonStep<Triode> (s[l]);
+                    running = running || ! s[l].newton.done;
+                }
+            }
+        }
+        while (running);
+    }
+
+    [[gnu::always_inline]] inline void K36Engine::beginSolve (double v, SampleSolve& s) noexcept
     {
         if (! std::isfinite (v))
             v = 0.0;
@@ -163,51 +258,48 @@ namespace k36e
         // right-hand side of the input source and each capacitor's history current.
         // Summed in locals: the members could alias, which would keep every partial
         // sum in memory.
-        const auto half = activeMatrix;
-        double ieq[maxCapacitors];
-        double row[sampleRows];
+        s.half = activeMatrix;
 
         for (int c = 0; c < maxCapacitors; ++c)
-            ieq[c] = capConductance[c] * capVoltage[c] + capCurrent[c];
+            s.ieq[c] = capConductance[c] * capVoltage[c] + capCurrent[c];
 
         // Unused capacitor slots hold zero columns and zero state, so the product runs
         // over all of them at a fixed length.
-        kernels::networkProduct (sourceRows[half], capRows[half], ieq, v, row);
+        kernels::networkProduct (sourceRows[s.half], capRows[s.half], s.ieq, v, s.row);
 
         // The valve: a current i between plate and cathode that must agree with the
-        // voltages it causes. Newton's method, kept inside a shrinking bracket.
-        const auto vgk0 = row[vgkRow];
-        const auto vpk0 = row[vpkRow];
-        const auto dVgk = vgkPerAmp[half];
-        const auto dVpk = vpkPerAmp[half];
+        // voltages it causes.
+        s.vgk0 = s.row[vgkRow];
+        s.vpk0 = s.row[vpkRow];
+        s.dVgk = vgkPerAmp[s.half];
+        s.dVpk = vpkPerAmp[s.half];
 
         // Start from the last solution moved by one linearised step: the law's
         // current and slopes where it was last evaluated, taken to this sample's
         // network voltages. Costs no law evaluation.
-        auto start = valveCurrent;
+        s.newton.start (valveCurrent);
 
         if (lawPointValid)
         {
             // The reciprocal needs nothing from this sample's network, so it is ready early.
-            const auto inverseGain = 1.0 / (1.0 - (lawSlopeVgk * dVgk + lawSlopeVpk * dVpk));
-            const auto predicted = (lawCurrent + lawSlopeVgk * (vgk0 - lawVgk) + lawSlopeVpk * (vpk0 - lawVpk)) * inverseGain;
+            const auto inverseGain = 1.0 / (1.0 - (lawSlopeVgk * s.dVgk + lawSlopeVpk * s.dVpk));
+            const auto predicted = (lawCurrent + lawSlopeVgk * (s.vgk0 - lawVgk) + lawSlopeVpk * (s.vpk0 - lawVpk)) * inverseGain;
 
-            if (predicted > lowestValveCurrent && predicted < highestValveCurrent)
-                start = predicted;
+            if (predicted > ValveNewton::lowestCurrent && predicted < ValveNewton::highestCurrent)
+                s.newton.i = predicted;
         }
+    }
 
-        LawPoint last {};
-        double i;
+    template <bool Triode>
+    [[gnu::always_inline]] inline void K36Engine::newtonStep (SampleSolve& s) noexcept
+    {
+        const auto vgk0 = s.vgk0, vpk0 = s.vpk0, dVgk = s.dVgk, dVpk = s.dVpk;
 
-        if (era == Era::y1957)
+        if constexpr (Triode)
         {
-            // Within these voltage changes the curvature cannot grow past the margin
-            // the unconfirmed step leaves.
-            constexpr double smoothVolts = 0.05;
-
-            i = solveValveCurrent (start, dVgk, dVpk, [&] (double current) noexcept
+            s.newton.step (dVgk, dVpk, [&] (double current) noexcept
             {
-                LawPoint p;
+                ValveLawPoint p;
                 p.vgk = vgk0 + current * dVgk;
                 p.vpk = vpk0 + current * dVpk;
                 const auto t = triode::law<true> (restVgk + p.vgk, restVpk + p.vpk, dVgk, dVpk, p.curvature);
@@ -216,16 +308,16 @@ namespace k36e
                 p.slope = t.dIdVgk * dVgk + t.dIdVpk * dVpk;
                 p.current = t.plateCurrent - restCurrent;
                 p.curvatureDivisor = 1.0;
-                p.vgkReach = smoothVolts;
-                p.vpkReach = std::min (smoothVolts, 0.5 * (restVpk + p.vpk));
+                p.vgkReach = triodeSmoothVolts;
+                p.vpkReach = std::min (triodeSmoothVolts, 0.5 * (restVpk + p.vpk));
                 return p;
-            }, last);
+            });
         }
         else
         {
-            i = solveValveCurrent (start, dVgk, dVpk, [&] (double current) noexcept
+            s.newton.step (dVgk, dVpk, [&] (double current) noexcept
             {
-                LawPoint p;
+                ValveLawPoint p;
                 p.vpkReach = std::numeric_limits<double>::infinity();
                 p.vgk = vgk0 + current * dVgk;
                 p.vpk = 0.0;
@@ -252,8 +344,14 @@ namespace k36e
                 }
 
                 return p;
-            }, last);
+            });
         }
+    }
+
+    [[gnu::always_inline]] inline double K36Engine::finishSolve (const SampleSolve& s) noexcept
+    {
+        const auto& last = s.newton.last;
+        const auto i = s.newton.i;
 
         lawVgk = last.vgk;
         lawVpk = last.vpk;
@@ -265,16 +363,16 @@ namespace k36e
         valveCurrent = i;
 
         // Capacitor companions take this sample's voltages.
-        const auto& valveRow = valveRows[half];
+        const auto& valveRow = valveRows[s.half];
 
         for (int k = 0; k < maxCapacitors; ++k)
         {
-            const auto u = row[k] + i * valveRow[k];
-            capCurrent[k] = capConductance[k] * u - ieq[k];
+            const auto u = s.row[k] + i * valveRow[k];
+            capCurrent[k] = capConductance[k] * u - s.ieq[k];
             capVoltage[k] = u;
         }
 
-        const auto y = row[outputRow] + i * valveRow[outputRow];
+        const auto y = s.row[outputRow] + i * valveRow[outputRow];
 
         if (! std::isfinite (y))
         {
@@ -285,7 +383,7 @@ namespace k36e
             return 0.0;
         }
 
-        const auto plate = row[plateRow] + i * valveRow[plateRow];
+        const auto plate = s.row[plateRow] + i * valveRow[plateRow];
         const auto h = static_cast<float> (std::abs (plate)) / static_cast<float> (plateSwing);
 
         if (h > headroomPeak)

@@ -1,6 +1,7 @@
 #include "midi/MidiMap.h"
 
 #include "midi/MidiMapFiles.h"
+#include "platform/FileSaves.h"
 
 namespace k36p
 {
@@ -91,7 +92,7 @@ namespace k36p
             }
 
             ccToParam[(size_t) controllerNumber].store (target);
-            dirty.store (true);
+            markChanged();
         }
 
         const int index = ccToParam[(size_t) controllerNumber].load();
@@ -171,7 +172,7 @@ namespace k36p
         }
 
         if (changed)
-            dirty.store (true);
+            markChanged();
     }
 
     void MidiMap::clearAll() noexcept
@@ -182,7 +183,7 @@ namespace k36p
             changed |= (slot.exchange (-1) != -1);
 
         if (changed)
-            dirty.store (true);
+            markChanged();
     }
 
     std::vector<Mapping> MidiMap::getMappings() const
@@ -225,7 +226,11 @@ namespace k36p
         if (! folder.isDirectory() && folder.createDirectory().failed())
             return false;
 
-        return createXml()->writeTo (file);
+        // Through the project's own replace, which never waits between
+        // attempts: this runs on the message thread, also from its timer.
+        juce::MemoryOutputStream text;
+        createXml()->writeTo (text);
+        return platform::saveReplacing (file, text.getData(), text.getDataSize());
     }
 
     bool MidiMap::loadFromFile (const juce::File& file)
@@ -255,12 +260,32 @@ namespace k36p
                 ccToParam[(size_t) cc].store (index);
         }
 
-        dirty.store (true);
+        markChanged();
         return true;
     }
 
-    bool MidiMap::saveCurrentIfDirty()
+    void MidiMap::markChanged() noexcept
     {
+        dirty.store (true);
+        changeCount.fetch_add (1);
+    }
+
+    bool MidiMap::saveCurrentIfDirty (bool evenWhileBackingOff)
+    {
+        if (! dirty.load())
+            return false;
+
+        // After a failed write the next try waits for a new change or for the
+        // back-off to pass, so a file that stays unwritable costs one attempt
+        // every few seconds instead of one per timer tick.
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (lastSaveFailed && ! evenWhileBackingOff && changeCount.load() == changeCountAtFailure
+             && (juce::int32) (now - retryAtMs) < 0)
+            return false;
+
+        const auto changesWritten = changeCount.load();
+
         if (! dirty.exchange (false))
             return false;
 
@@ -270,8 +295,10 @@ namespace k36p
             return true;
         }
 
-        // Keep the change pending rather than lose it: the next timer tick retries.
+        // Keep the change pending rather than lose it.
         dirty.store (true);
+        changeCountAtFailure = changesWritten;
+        retryAtMs = juce::Time::getMillisecondCounter() + (juce::uint32) saveRetryBackOffMs;
 
         if (! lastSaveFailed)
         {

@@ -70,9 +70,11 @@ namespace k36p
         bool loadFromXml (const juce::XmlElement& root);
 
         // Writes the Current mapping when the table changed since the last write.
-        // A failed write leaves the map dirty, so the next call tries again.
-        // Message thread only.
-        bool saveCurrentIfDirty();
+        // A failed write leaves the map dirty; it is tried again on the next
+        // change, or once saveRetryBackOffMs have passed (at once when asked to,
+        // as at the end of the plug-in's life). Message thread only.
+        bool saveCurrentIfDirty (bool evenWhileBackingOff = false);
+        static constexpr int saveRetryBackOffMs = 3000;
         bool saveAsDefault() const;
 
         // True once for each run of failed Current writes, for the editor's
@@ -91,6 +93,7 @@ namespace k36p
 
     private:
         bool isValidIndex (int index) const noexcept;
+        void markChanged() noexcept;
         std::unique_ptr<juce::XmlElement> createXml() const;
 
         juce::AudioProcessorValueTreeState* state;
@@ -98,7 +101,9 @@ namespace k36p
         juce::StringArray paramIds;
         std::array<std::atomic<int>, numControllers> ccToParam;
         std::atomic<bool> dirty { false };
+        std::atomic<juce::uint32> changeCount { 0 };
         bool lastSaveFailed = false;
+        juce::uint32 changeCountAtFailure = 0, retryAtMs = 0;
         std::atomic<bool> saveFailureToReport { false };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMap)

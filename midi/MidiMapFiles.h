@@ -22,8 +22,9 @@ namespace k36p
     constexpr juce::int64 maxMidiMapFileBytes = 64 * 1024;
 
     // Parses a mapping file's XML with the strict reader (UTF-8, or UTF-16
-    // behind a byte-order mark). Null for an empty path, a folder, a link, a
-    // FIFO, a missing or unreadable file, one above maxMidiMapFileBytes, or
+    // behind a byte-order mark), also through a link to a regular file. Null
+    // for an empty path, a folder, a FIFO, a link that leads to no regular
+    // file, a missing or unreadable file, one above maxMidiMapFileBytes, or
     // text the reader refuses.
     std::unique_ptr<juce::XmlElement> readMidiMapXml (const juce::File& file);
 }

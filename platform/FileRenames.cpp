@@ -32,7 +32,7 @@ namespace platform
         }
     }
 
-    bool replaceWithTemporary (const juce::File& temporary, const juce::File& target)
+    bool replaceWithTemporary (const juce::File& temporary, const juce::File& target, int attempts)
     {
         if (temporary.getFullPathName().isEmpty() || target.getFullPathName().isEmpty())
             return false;
@@ -41,7 +41,7 @@ namespace platform
             return false;
 
         // A rename only fails for good here; retry the few errors that can pass.
-        for (int attempt = 0; attempt < 5; ++attempt)
+        for (int attempt = 0;; ++attempt)
         {
             if (::rename (rawPath (temporary), rawPath (target)) == 0)
             {
@@ -51,13 +51,11 @@ namespace platform
                 return true;
             }
 
-            if (! isTransient (errno))
+            if (! isTransient (errno) || attempt + 1 >= attempts)
                 return false;
 
             juce::Thread::sleep (100);
         }
-
-        return false;
     }
 
     bool renameNoReplace (const juce::File& from, const juce::File& to)

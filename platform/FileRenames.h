@@ -7,7 +7,9 @@ namespace platform
     // Moves a fully written temporary file over its target in one step, so a
     // reader sees either the old file or the new one, never a mix. The
     // temporary is synced to disk first; a missing target is simply created.
-    bool replaceWithTemporary (const juce::File& temporary, const juce::File& target);
+    // A rename that fails with a passing error is tried up to `attempts`
+    // times, 100 ms apart.
+    bool replaceWithTemporary (const juce::File& temporary, const juce::File& target, int attempts = 5);
 
     // Renames a file or folder only when nothing exists under the new name;
     // an existing file or folder is never replaced. The check and the rename

@@ -1,15 +1,11 @@
 #include "platform/Shell.h"
 
 #include <memory>
-#include <vector>
 
 namespace platform
 {
     namespace
     {
-        // How long an opener is waited for before it counts as having started the application.
-        constexpr int openerAnswerMs = 1500;
-
         juce::File findOpener()
         {
             const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
@@ -27,52 +23,49 @@ namespace platform
             return {};
         }
 
-        bool runOpener (const juce::String& target)
+        void answer (const OpenerAnswer& onAnswer, bool opened)
         {
-            // Openers still running from earlier calls are reaped here (isRunning waits for them).
-            static std::vector<std::unique_ptr<juce::ChildProcess>> stillRunning;
-            stillRunning.erase (std::remove_if (stillRunning.begin(), stillRunning.end(),
-                                                [] (const auto& p) { return ! p->isRunning(); }),
-                                stillRunning.end());
+            if (onAnswer != nullptr)
+                onAnswer (opened);
+        }
 
+        void runOpener (const juce::String& target, OpenerAnswer onAnswer)
+        {
             const auto opener = findOpener();
             if (opener == juce::File())
-                return false;
+                return answer (onAnswer, false);
 
             // The target is one argument of its own: never read by a shell.
             auto process = std::make_unique<juce::ChildProcess>();
             if (! process->start (juce::StringArray { opener.getFullPathName(), target }, 0))
-                return false;
+                return answer (onAnswer, false);
 
-            if (process->waitForProcessToFinish (openerAnswerMs))
-                return process->getExitCode() == 0;
-
-            stillRunning.push_back (std::move (process));
-            return true;
+            // Waiting here would freeze the host's window for as long as the opener takes.
+            OpenerWatch::watch (std::move (process), std::move (onAnswer));
         }
     }
 
-    bool openWithShell (const juce::File& document)
+    void openWithShell (const juce::File& document, OpenerAnswer onAnswer)
     {
         if (document == juce::File() || ! document.exists())
-            return false;
+            return answer (onAnswer, false);
 
-        return runOpener (document.getFullPathName());
+        runOpener (document.getFullPathName(), std::move (onAnswer));
     }
 
-    bool openInBrowser (const juce::URL& page)
+    void openInBrowser (const juce::URL& page, OpenerAnswer onAnswer)
     {
         if (page.isEmpty())
-            return false;
+            return answer (onAnswer, false);
 
-        return runOpener (page.toString (true));
+        runOpener (page.toString (true), std::move (onAnswer));
     }
 
-    bool revealInFileManager (const juce::File& item)
+    void revealInFileManager (const juce::File& item, OpenerAnswer onAnswer)
     {
         if (item == juce::File() || ! item.exists())
-            return false;
+            return answer (onAnswer, false);
 
-        return openWithShell (item.isDirectory() ? item : item.getParentDirectory());
+        openWithShell (item.isDirectory() ? item : item.getParentDirectory(), std::move (onAnswer));
     }
 }

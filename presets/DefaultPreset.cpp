@@ -97,8 +97,9 @@ bool writeDefaultWindowWidth (int width)
 juce::String ensureStartupDefaultPreset (const std::function<PresetData (const juce::String& name,
                                                                          const juce::String& note)>& capture)
 {
+    // A link the user put there stays, also one that leads nowhere for now.
     const auto file = getDefaultPresetFile();
-    if (file.existsAsFile() || capture == nullptr)
+    if (file.existsAsFile() || file.isSymbolicLink() || capture == nullptr)
         return {};
 
     if (writePresetFile (file, capture ("Default", startupDefaultNote)))

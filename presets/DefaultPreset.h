@@ -26,10 +26,11 @@ int readDefaultWindowWidth();
 // that is not a readable preset is left alone (false).
 bool writeDefaultWindowWidth (int width);
 
-// Writes the startup Default preset when no file of that name exists, with
-// the sound `capture` returns for the given name and note (the processor's
-// capture without role). Returns the message for the editor when the write
-// failed, empty otherwise.
+// Writes the startup Default preset when nothing but a folder has its name
+// (a link, even a dangling one, is left alone), with the sound `capture`
+// returns for the given name and note (the processor's capture without
+// role). Returns the message for the editor when the write failed, empty
+// otherwise.
 juce::String ensureStartupDefaultPreset (const std::function<PresetData (const juce::String& name,
                                                                          const juce::String& note)>& capture);
 

@@ -3,6 +3,9 @@
 #include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace
 {
     const char* const favouritesKey = "favourites";
@@ -22,13 +25,21 @@ namespace
         return sameKey (entry, key) || entry.startsWith (key + "/");
     }
 
-    bool containsKey (const juce::StringArray& keys, const juce::String& key, int before)
+    // The entries without repeats (as sameKey compares them), the first
+    // spelling kept, in one pass however long the list is.
+    juce::StringArray withoutRepeats (const juce::StringArray& entries)
     {
-        for (int i = 0; i < before; ++i)
-            if (sameKey (keys[i], key))
-                return true;
+        // Views of the entries' own bytes: equal keys are equal bytes.
+        std::unordered_set<std::string_view> seen;
+        seen.reserve ((size_t) entries.size());
+        juce::StringArray unique;
+        unique.ensureStorageAllocated (entries.size());
 
-        return false;
+        for (const auto& entry : entries)
+            if (seen.insert (std::string_view (entry.toRawUTF8())).second)
+                unique.add (entry);
+
+        return unique;
     }
 
     juce::StringArray splitLines (const juce::String& text)
@@ -72,13 +83,13 @@ namespace
 juce::StringArray loadFavourites()
 {
     const auto settings = openGlobalSettings();
-    juce::StringArray keys;
+    juce::StringArray lines;
 
-    for (const auto& line : splitLines (settings->getValue (favouritesKey)))
-        if (! line.trim().isEmpty() && ! containsKey (keys, line, keys.size()))
-            keys.add (line);
+    for (auto& line : splitLines (settings->getValue (favouritesKey)))
+        if (line.containsNonWhitespaceChars())
+            lines.add (std::move (line));
 
-    return keys;
+    return withoutRepeats (lines);
 }
 
 bool saveFavourites (const juce::StringArray& keys)
@@ -136,19 +147,18 @@ int removeFavouritesUnder (const juce::File& presetOrFolder, juce::String& error
     if (key.isEmpty())
         return 0;
 
-    auto keys = loadFavourites();
+    juce::StringArray kept;
     int removed = 0;
 
-    for (int i = keys.size(); --i >= 0;)
+    for (const auto& entry : loadFavourites())
     {
-        if (isAtOrInside (keys[i], key))
-        {
-            keys.remove (i);
+        if (isAtOrInside (entry, key))
             ++removed;
-        }
+        else
+            kept.add (entry);
     }
 
-    if (removed > 0 && ! saveFavourites (keys))
+    if (removed > 0 && ! saveFavourites (kept))
         error = notSavedMessage;
 
     return removed;
@@ -184,12 +194,7 @@ int moveFavourites (const juce::File& from, const juce::File& to, juce::String& 
     if (moved == 0)
         return 0;
 
-    juce::StringArray unique;
-    for (const auto& entry : keys)
-        if (! containsKey (unique, entry, unique.size()))
-            unique.add (entry);
-
-    if (! saveFavourites (unique))
+    if (! saveFavourites (withoutRepeats (keys)))
         error = notSavedMessage;
 
     return moved;
@@ -200,34 +205,28 @@ int pruneMissingFavourites (bool allowed)
     if (! allowed)
         return 0;
 
-    auto keys = loadFavourites();
-    juce::Array<int> missing;
+    const auto keys = loadFavourites();
+    const auto files = findExistingFavouriteFiles (keys);
+    juce::StringArray kept;
 
     for (int i = 0; i < keys.size(); ++i)
-    {
-        const auto file = fileForFavouriteKey (keys[i]);
-        if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-            missing.add (i);
-    }
+        if (files[(size_t) i] != juce::File())
+            kept.add (keys[i]);
 
-    if (missing.isEmpty())
+    const auto missing = keys.size() - kept.size();
+
+    if (missing == 0 || (missing >= 2 && missing * 2 >= keys.size()))
         return 0;
 
-    if (missing.size() >= 2 && missing.size() * 2 >= keys.size())
-        return 0;
-
-    for (int i = missing.size(); --i >= 0;)
-        keys.remove (missing[i]);
-
-    return saveFavourites (keys) ? missing.size() : 0;
+    return saveFavourites (kept) ? missing : 0;
 }
 
 juce::StringArray getFavouriteFiles()
 {
     juce::StringArray paths;
 
-    for (const auto& key : loadFavourites())
-        if (const auto file = fileForFavouriteKey (key); file.getFullPathName().isNotEmpty() && file.existsAsFile())
+    for (const auto& file : findExistingFavouriteFiles (loadFavourites()))
+        if (file != juce::File())
             paths.add (file.getFullPathName());
 
     paths.sortNatural();

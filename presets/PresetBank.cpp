@@ -2,22 +2,47 @@
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace
 {
-    bool isUsableKey (const juce::String& key)
+    // One pass over the bytes, as keys come by the hundred thousand from a
+    // long list: no control character or backslash, not absolute or starting
+    // with "~", and no empty, "." or ".." component. Each of these is an
+    // ASCII byte, which never occurs inside a longer UTF-8 sequence.
+    bool isUsableKey (std::string_view key)
     {
-        if (key.isEmpty() || key.startsWithChar ('/') || key.startsWithChar ('~') || key.containsChar ('\\'))
+        if (key.empty() || key.front() == '/' || key.front() == '~')
             return false;
 
-        for (auto p = key.getCharPointer(); ! p.isEmpty(); ++p)
-            if (*p < 0x20)
-                return false;
+        size_t componentStart = 0;
 
-        for (const auto& part : juce::StringArray::fromTokens (key, "/", {}))
-            if (part.isEmpty() || part == "." || part == "..")
+        for (size_t i = 0; i <= key.size(); ++i)
+        {
+            if (i == key.size() || key[i] == '/')
+            {
+                const auto component = key.substr (componentStart, i - componentStart);
+                if (component.empty() || component == "." || component == "..")
+                    return false;
+
+                componentStart = i + 1;
+            }
+            else if ((unsigned char) key[i] < 0x20 || key[i] == '\\')
+            {
                 return false;
+            }
+        }
 
         return true;
+    }
+
+    bool isUsableKey (const juce::String& key)
+    {
+        return isUsableKey (std::string_view (key.toRawUTF8()));
     }
 }
 
@@ -59,6 +84,91 @@ juce::File fileForFavouriteKey (const juce::String& key)
         return {};
 
     return file;
+}
+
+namespace
+{
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>() (bytes); }
+    };
+
+    using NameSet = std::unordered_set<std::string, BytesHash, std::equal_to<>>;
+
+    // What one folder named by keys holds, looked at once.
+    struct FolderContents
+    {
+        bool insideBank = false;
+        NameSet files, links;
+    };
+
+    FolderContents lookInto (const juce::File& folder, const juce::String& resolvedRoot)
+    {
+        FolderContents contents;
+        const auto resolved = platform::resolvedPath (folder, true);
+        contents.insideBank = resolved.isNotEmpty() && (resolved == resolvedRoot || resolved.startsWith (resolvedRoot + "/"));
+
+        if (! contents.insideBank || ! folder.isDirectory())
+            return contents;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        {
+            const auto name = entry.getFile().getFileName().toStdString();
+            (entry.getFile().isSymbolicLink() ? contents.links : contents.files).insert (name);
+        }
+
+        return contents;
+    }
+}
+
+std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& keys)
+{
+    const auto& root = getPresetBankRoot();
+    const auto resolvedRoot = platform::resolvedPath (root, true).trimCharactersAtEnd ("/");
+    std::unordered_map<std::string, FolderContents, BytesHash, std::equal_to<>> folders;
+    std::vector<juce::File> found ((size_t) keys.size());
+
+    if (resolvedRoot.isEmpty())
+        return found;
+
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        const auto& key = keys.getReference ((int) i);
+        const std::string_view bytes (key.toRawUTF8());
+
+        if (! isUsableKey (bytes))
+            continue;
+
+        // Looked up by the key's own bytes: no path is built for keys that
+        // find nothing.
+        const auto slash = bytes.rfind ('/');
+        const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
+        const auto name = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
+        auto place = folders.find (folderKey);
+
+        if (place == folders.end())
+        {
+            const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
+            place = folders.emplace (std::string (folderKey), lookInto (folder, resolvedRoot)).first;
+        }
+
+        const auto& contents = place->second;
+
+        if (contents.files.find (name) != contents.files.end())
+        {
+            found[i] = root.getChildFile (key);
+        }
+        else if (contents.links.find (name) != contents.links.end())
+        {
+            // A link may lead anywhere: it is followed on its own.
+            const auto file = root.getChildFile (key);
+            if (platform::liesInside (file, root, true))
+                found[i] = file;
+        }
+    }
+
+    return found;
 }
 
 bool isInsidePresetBank (const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <vector>
 
 // The preset bank is one folder tree shared by every instance on the machine.
 // Outside its files a preset is remembered by its bank-relative key: the path
@@ -23,6 +24,12 @@ juce::String favouriteKeyForFile (const juce::File& file);
 // holds a control character or backslash, or resolves (through symbolic
 // links) to a place outside the bank. The file need not exist.
 juce::File fileForFavouriteKey (const juce::String& key);
+
+// fileForFavouriteKey for many keys whose presets must exist as files, in
+// key order: an empty file for each key without a usable file. Each folder
+// the keys name is resolved and listed once, so a long list costs little
+// more than its folders.
+std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& keys);
 
 // True when the file's place lies strictly below the bank root once symbolic
 // links on the way are resolved (a link at the file itself counts as the

@@ -11,8 +11,8 @@ constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
 // Loads a preset file and parses its binary XML block with the strict
 // reader. Returns the root element only when it is named "K36" (any letter
-// case); nothing for a folder, a link, a FIFO or a missing, empty,
-// oversized or refused file.
+// case); nothing for a folder, a FIFO, a link that leads to no regular file
+// or a missing, empty, oversized or refused file.
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
 
 // A fresh copy of a document's elements and attributes, in order, for

@@ -7,7 +7,7 @@
 #include "presets/PresetRoles.h"
 #include "presets/PresetTags.h"
 #include "platform/FilePermissions.h"
-#include "platform/FileRenames.h"
+#include "platform/FileSaves.h"
 #include "core/ParamIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -81,21 +81,6 @@ namespace
 
         return root;
     }
-
-    bool writeWholeFile (const juce::File& file, const juce::MemoryBlock& block)
-    {
-        juce::FileOutputStream out (file, 16384);
-
-        if (! out.openedOk())
-            return false;
-
-        if (! out.write (block.getData(), block.getSize()))
-            return false;
-
-        // Also syncs the file to disk on this system.
-        out.flush();
-        return out.getStatus().wasOk();
-    }
 }
 
 bool readPresetFile (const juce::File& file, PresetData& preset)
@@ -121,7 +106,7 @@ bool readPresetFile (const juce::File& file, PresetData& preset)
     return true;
 }
 
-bool writePresetFile (const juce::File& target, const PresetData& preset)
+bool writePresetFile (const juce::File& target, const PresetData& preset, PresetWriteMode mode)
 {
     const int width = isDefaultPresetFile (target) ? readDefaultWindowWidth() : 0;
     const auto root = makePresetDocument (preset, width);
@@ -131,10 +116,10 @@ bool writePresetFile (const juce::File& target, const PresetData& preset)
     if (! isInsidePresetBank (target) || folder.getFullPathName().isEmpty() || ! folder.createDirectory())
         return false;
 
-    return writePresetXml (target, *root);
+    return writePresetXml (target, *root, mode);
 }
 
-bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
+bool writePresetXml (const juce::File& target, const juce::XmlElement& root, PresetWriteMode mode)
 {
     if (target.getFullPathName().isEmpty() || checkPresetWriteTarget (target).isNotEmpty())
         return false;
@@ -146,20 +131,25 @@ bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
     if ((juce::int64) block.getSize() > maxPresetFileBytes)
         return false;
 
-    // Its destructor removes the temporary whenever it is still there.
-    juce::TemporaryFile temporary (target);
-    const auto& temporaryFile = temporary.getFile();
+    // A link in the bank is written through, so the file it leads to (kept
+    // elsewhere by the user) changes and the link stays. A new preset never
+    // takes the place of anything, a link included.
+    const auto createOnly = mode == PresetWriteMode::createNew;
+    const auto written = createOnly ? target : platform::saveTargetFor (target);
 
-    if (! writeWholeFile (temporaryFile, block) || temporaryFile.getSize() != (juce::int64) block.getSize())
-        return false;
+    platform::FileSaveOptions options;
+    options.createOnly = createOnly;
+    options.renameAttempts = 5;
 
     // Checked once more right before the replace: the folder may have
     // changed while the block was written.
-    if (! isInsidePresetBank (target) || target.isDirectory()
-         || ! platform::replaceWithTemporary (temporaryFile, target))
+    options.stillAllowed = [&target] { return isInsidePresetBank (target) && ! target.isDirectory(); };
+
+    if (written.getFullPathName().isEmpty()
+         || ! platform::saveThroughTemporary (written, block.getData(), block.getSize(), options))
         return false;
 
-    platform::clearReadOnly (target);
+    platform::clearReadOnly (written);
     return true;
 }
 
@@ -173,6 +163,9 @@ juce::String checkPresetWriteTarget (const juce::File& target)
 
     if (! isInsidePresetBank (target))
         return "\"" + target.getFileName() + "\" lies outside the preset bank. Save it inside the bank, then try again.";
+
+    if (target.isSymbolicLink() && platform::saveTargetFor (target) == juce::File())
+        return "\"" + target.getFileName() + "\" is a link that leads to no preset file. Remove it or point it at one, then try again.";
 
     if (target.existsAsFile() && platform::isReadOnly (target))
         return "\"" + target.getFileNameWithoutExtension() + "\" is locked (read-only). Unlock it, then save again.";

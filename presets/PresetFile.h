@@ -18,17 +18,29 @@ extern const char* const presetFileExtension;   // ".K36Preset"
 // from several threads at once.
 bool readPresetFile (const juce::File& file, PresetData& preset);
 
+// Whether a write may replace what has the target's name. A new preset must
+// not replace a file another instance created under that name meanwhile.
+enum class PresetWriteMode
+{
+    replace,
+    createNew
+};
+
 // Writes the record as a preset file, creating the target's folder when
 // needed. Saving over the Default preset keeps its default window width.
-bool writePresetFile (const juce::File& target, const PresetData& preset);
+bool writePresetFile (const juce::File& target, const PresetData& preset,
+                      PresetWriteMode mode = PresetWriteMode::replace);
 
 // Writes any preset document through a temporary sibling file that then
-// replaces the target; the target is never opened for writing. Refuses what
-// checkPresetWriteTarget refuses.
-bool writePresetXml (const juce::File& target, const juce::XmlElement& root);
+// replaces the target; the target is never opened for writing. A link to a
+// preset file is written through (the link stays). Refuses what
+// checkPresetWriteTarget refuses, and with createNew anything already there.
+bool writePresetXml (const juce::File& target, const juce::XmlElement& root,
+                     PresetWriteMode mode = PresetWriteMode::replace);
 
 // Empty when the target may be written, else the message to show: a folder
-// in the way, a target outside the preset bank, or a read-only file.
+// in the way, a target outside the preset bank, a link that leads to no
+// regular file, or a read-only file.
 juce::String checkPresetWriteTarget (const juce::File& target);
 
 // Changes only the note (with the file's own role sentence) and the tags of

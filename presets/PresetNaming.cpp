@@ -142,29 +142,30 @@ juce::String validateDescription (const juce::String& description)
 
 juce::String sanitiseDisplayName (const juce::String& text)
 {
-    juce::String kept;
-    kept.preallocateBytes (text.getNumBytesAsUTF8());
+    // A stream, not a string: the framework's string append measures the
+    // whole text again for every character.
+    juce::MemoryOutputStream kept;
+    kept.preallocate (text.getNumBytesAsUTF8() + 1);
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         if (! isDroppedFromDisplayName (*p))
-            kept += *p;
+            kept.appendUTF8Char (*p);
 
-    kept = kept.trim();
+    const auto trimmed = kept.toUTF8().trim();
 
-    if ((int) kept.getNumBytesAsUTF8() <= maxDisplayNameBytes)
-        return kept;
+    if ((int) trimmed.getNumBytesAsUTF8() <= maxDisplayNameBytes)
+        return trimmed;
 
-    juce::String cut;
+    // The longest run of whole characters that fits.
+    auto end = trimmed.getCharPointer();
     int bytes = 0;
 
-    for (auto p = kept.getCharPointer(); ! p.isEmpty(); ++p)
+    for (; ! end.isEmpty(); ++end)
     {
-        bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (*p);
+        bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (*end);
         if (bytes > maxDisplayNameBytes)
             break;
-
-        cut += *p;
     }
 
-    return cut;
+    return juce::String (trimmed.getCharPointer(), end);
 }

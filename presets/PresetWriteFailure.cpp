@@ -1,5 +1,6 @@
 #include "presets/PresetWriteFailure.h"
 #include "presets/PresetFile.h"
+#include "platform/FileSaves.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -40,7 +41,10 @@ juce::String describePresetWriteFailure (const juce::File& target)
     if (const auto refusal = checkPresetWriteTarget (target); refusal.isNotEmpty())
         return refusal;
 
-    switch (const int error = probeFolderWrite (target.getParentDirectory()))
+    // A link is written through: what counts is the folder of the file it leads to.
+    const auto written = platform::saveTargetFor (target);
+
+    switch (const int error = probeFolderWrite ((written == juce::File() ? target : written).getParentDirectory()))
     {
         case 0:       return {};
         case ENOSPC:

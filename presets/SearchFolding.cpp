@@ -52,18 +52,20 @@ namespace
 
 juce::String foldForSearch (const juce::String& text)
 {
-    juce::String folded;
-    folded.preallocateBytes (text.getNumBytesAsUTF8());
+    // A stream, not a string: the framework's string append measures the
+    // whole text again for every character.
+    juce::MemoryOutputStream folded;
+    folded.preallocate (text.getNumBytesAsUTF8() + 1);
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         if (const auto* letters = foldToLetters (*p))
-            folded += letters;
+            folded << letters;
         else
-            folded += foldCharacter (*p);
+            folded.appendUTF8Char (foldCharacter (*p));
     }
 
-    return folded;
+    return folded.toUTF8();
 }
 
 juce::StringArray splitSearchWords (const juce::String& query)

@@ -101,39 +101,103 @@ void PluginProcessor::updateCircuit (bool snap) noexcept
     setTrimTarget (outputTrimTarget, (mask & auditionOutput) != 0 ? 1.0 : decibelsToGain (outputDbMirror.load()));
 }
 
-double PluginProcessor::processEngineSample (int channel, double x) noexcept
+namespace
 {
-    auto& ch = channels[(size_t) channel];
+    // A channel's running fade copies in the order they mix in, the newest first.
+    struct RunningFades
+    {
+        k36e::K36Engine* copy[2];
+        int* counter[2];
+        int count = 0;
 
+        explicit RunningFades (ChannelDsp& ch) noexcept
+        {
+            const auto add = [this] (k36e::K36Engine& c, int& k)
+            {
+                if (k > 0)
+                {
+                    copy[count] = &c;
+                    counter[count++] = &k;
+                }
+            };
+
+            if (ch.shelfFadeIsNewer)
+            {
+                add (ch.shelfFade, ch.shelfFadeCounter);
+                add (ch.eraFade, ch.eraFadeCounter);
+            }
+            else
+            {
+                add (ch.eraFade, ch.eraFadeCounter);
+                add (ch.shelfFade, ch.shelfFadeCounter);
+            }
+        }
+    };
+
+    // The live sample y crossfaded with a copy's sample, the copy's weight falling.
+    void mixFade (double& y, double copied, int& counter, int fadeLength) noexcept
+    {
+        const double w = (double) counter / (double) fadeLength;
+        --counter;
+        y = (1.0 - w) * y + w * copied;
+    }
+}
+
+void PluginProcessor::startShelfFadeIfDue (ChannelDsp& ch) noexcept
+{
     if (ch.shelfFadeCounter == 0 && ch.engine.isOnLastStepOpeningShelf())
     {
         startFadeCopy (ch.shelfFade, ch.engine, ch.shelfFadeCounter, fadeLength);
         ch.shelfFadeIsNewer = true;
     }
+}
+
+double PluginProcessor::processEngineSample (int channel, double x) noexcept
+{
+    auto& ch = channels[(size_t) channel];
+    startShelfFadeIfDue (ch);
 
     double y = ch.engine.processSample (x);
 
-    const auto mixFade = [&] (k36e::K36Engine& copy, int& counter)
-    {
-        if (counter <= 0)
-            return;
+    // The newest switch mixes in first; a copy runs the full input while it fades.
+    const RunningFades fades (ch);
 
-        const double w = (double) counter / (double) fadeLength;
-        --counter;
-        y = (1.0 - w) * y + w * copy.processSample (x);
-    };
-
-    // The newest switch mixes in first.
-    if (ch.shelfFadeIsNewer)
-    {
-        mixFade (ch.shelfFade, ch.shelfFadeCounter);
-        mixFade (ch.eraFade, ch.eraFadeCounter);
-    }
-    else
-    {
-        mixFade (ch.eraFade, ch.eraFadeCounter);
-        mixFade (ch.shelfFade, ch.shelfFadeCounter);
-    }
+    for (int k = 0; k < fades.count; ++k)
+        mixFade (y, fades.copy[k]->processSample (x), *fades.counter[k], fadeLength);
 
     return y;
+}
+
+void PluginProcessor::processEngineSamplePair (int first, double xa, int second, double xb,
+                                               double& ya, double& yb) noexcept
+{
+    auto& a = channels[(size_t) first];
+    auto& b = channels[(size_t) second];
+    startShelfFadeIfDue (a);
+    startShelfFadeIfDue (b);
+
+    k36e::K36Engine::processSamplePair (a.engine, xa, b.engine, xb, ya, yb);
+
+    // Each channel's copies mix in its own order; copies at the same place in
+    // the two orders run side by side.
+    const RunningFades fadesA (a), fadesB (b);
+
+    for (int k = 0; k < juce::jmax (fadesA.count, fadesB.count); ++k)
+    {
+        if (k < fadesA.count && k < fadesB.count)
+        {
+            double copiedA, copiedB;
+            k36e::K36Engine::processSamplePair (*fadesA.copy[k], xa, *fadesB.copy[k], xb, copiedA, copiedB);
+            mixFade (ya, copiedA, *fadesA.counter[k], fadeLength);
+            mixFade (yb, copiedB, *fadesB.counter[k], fadeLength);
+        }
+        else if (k < fadesA.count)
+        {
+            mixFade (ya, fadesA.copy[k]->processSample (xa), *fadesA.counter[k], fadeLength);
+        }
+        else
+        {
+            mixFade (yb, fadesB.copy[k]->processSample (xb), *fadesB.counter[k], fadeLength);
+        }
+    }
 }

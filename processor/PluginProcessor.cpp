@@ -29,7 +29,7 @@ PluginProcessor::~PluginProcessor()
     stopTimer();
     // Waits without a limit: the worker always finishes the job it holds.
     stopWetWorker();
-    midiMap.saveCurrentIfDirty();
+    midiMap.saveCurrentIfDirty (true);   // the last chance: no back-off
 }
 
 void PluginProcessor::registerParameterListeners()
@@ -52,23 +52,21 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
-    if (in != layouts.getMainOutputChannelSet() || in.isDisabled())
+    const auto out = layouts.getMainOutputChannelSet();
+    if (in.isDisabled())
         return false;
 
-    // The VST3 wrapper writes nothing when a host sends other buffers than
-    // the layout it agreed. Ardour 7.3 asks for the layout of a track's
-    // connected pins (mono in, mono or stereo out on a mono track) but always
-    // sends the channel counts of the layout the plug-in was created with,
-    // so any layout it could agree besides that one falls silent (mono in /
-    // stereo out included), and a mono default would make it drop the right
-    // input of a stereo track. Offering only stereo keeps every track
-    // sounding: a mono track feeds the left input, and Ardour spreads the
-    // result with its mono panner under strict I/O; without strict I/O it
-    // feeds the right input silence.
+    // What a VST3 host agrees for its tracks: Ardour 7.3 asks for the
+    // layout of a track's connected pins, mono in and mono or stereo out on
+    // a mono track (then still sends two channels; the wrapper takes the
+    // agreed ones). Mono in, stereo out plays the processed mono on both.
     if (wrapperType == wrapperType_VST3)
-        return in == juce::AudioChannelSet::stereo();
+    {
+        const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+        return (in == out && (in == mono || in == stereo)) || (in == mono && out == stereo);
+    }
 
-    return true;
+    return in == out;
 }
 
 void PluginProcessor::setIsolate (bool shouldBeOn)

@@ -165,8 +165,18 @@ public:
     // sum of squares of the trimmed input.
     double renderWetJob (WetJob& job) noexcept;
 
+    // Two channels' jobs of one block in one pass, their tone engines side by
+    // side; the same results as renderWetJob on each.
+    void renderWetJobPair (WetJob& first, WetJob& second) noexcept;
+
     // The tone engine's sample for channel c with the era and shelf fades mixed in.
     double processEngineSample (int channel, double x) noexcept;
+
+    // The same for two channels at once, their engines and fade copies side by side.
+    void processEngineSamplePair (int first, double xa, int second, double xb, double& ya, double& yb) noexcept;
+
+    // For tests: false renders the channels of a block one at a time, never in pairs.
+    bool renderChannelsInPairs = true;
 
     // Pushes the parameters into the engines: vintage switch with its fade
     // copy, ramps sized by the change, trim targets. Snap applies at once.
@@ -295,11 +305,24 @@ private:
     void updateMeters (const juce::AudioBuffer<float>&, int numChannels, int numSamples,
                        double inputSum, double postTrimSum, int postTrimCount, const double (&peaks)[2]) noexcept;
     double ampPath (ChannelDsp&, k36e::SpeakerLoad&, int step, double y, bool ownLoad) noexcept;
+
+    // Where a render job stands inside its block.
+    struct WetJobProgress
+    {
+        double sum;      // of the squared trimmed input
+        double inOut;
+    };
+
+    void renderAfterEngine (WetJob&, WetJobProgress&, int sample, double engineOutput) noexcept;
+    void finishWetJob (WetJob&, const WetJobProgress&) noexcept;
+    void startShelfFadeIfDue (ChannelDsp&) noexcept;
     bool wetWorkerOverran (int numSamples) noexcept;
     // What a block the busy worker made us skip sounds like: each channel's
     // own dry input at the latency.
     void playDryWhileWorkerBusy (juce::AudioBuffer<float>&) noexcept;
     void ensureBlockCapacity (int numSamples);
+    // Mono in, stereo out: the outputs past the inputs carry channel 0.
+    void copyFirstChannelToExtraOutputs (juce::AudioBuffer<float>&) const noexcept;
 
     //==============================================================================
     std::atomic<bool> resetRequested { false };

@@ -85,29 +85,43 @@ void PluginProcessor::renderChannels (juce::AudioBuffer<float>& buffer, int numC
         return;
     }
 
-    WetJob job;
-    job.owner = this;
-    job.channelCount = numChannels;
-    job.samples = numSamples;
-    job.amp = ampRequested;
-    job.inOutTarget = inOutTarget;
-
     double inOutEnd = inOutPosition;
 
-    for (int c = 0; c < numChannels; ++c)
+    // Neighbouring channels render in pairs; a lone last channel on its own.
+    for (int c = 0, count = 0; c < numChannels; c += count)
     {
-        job.channel = c;
-        job.input = dryCopy.getReadPointer (c);
-        job.output = buffer.getWritePointer (c);
-        job.inOutStart = inOutPosition;
+        count = renderChannelsInPairs ? juce::jmin (2, numChannels - c) : 1;
+        WetJob jobs[2];
 
-        postTrimSum += renderWetJob (job);
+        for (int k = 0; k < count; ++k)
+        {
+            auto& job = jobs[k];
+            job.owner = this;
+            job.channelCount = numChannels;
+            job.samples = numSamples;
+            job.amp = ampRequested;
+            job.inOutTarget = inOutTarget;
+            job.channel = c + k;
+            job.input = dryCopy.getReadPointer (c + k);
+            job.output = buffer.getWritePointer (c + k);
+            job.inOutStart = inOutPosition;
+        }
 
-        // Wider buses share the two lamps; the louder channel wins.
-        auto& peak = peaks[c % 2];
-        peak = juce::jmax (peak, job.headroomPeak);
+        if (count == 2)
+            renderWetJobPair (jobs[0], jobs[1]);
+        else
+            renderWetJob (jobs[0]);
 
-        inOutEnd = job.inOutEnd;
+        for (int k = 0; k < count; ++k)
+        {
+            postTrimSum += jobs[k].result;
+
+            // Wider buses share the two lamps; the louder channel wins.
+            auto& peak = peaks[(c + k) % 2];
+            peak = juce::jmax (peak, jobs[k].headroomPeak);
+
+            inOutEnd = jobs[k].inOutEnd;
+        }
     }
 
     inOutPosition = inOutEnd;
@@ -341,4 +355,16 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // After a late worker only channel 1 was measured.
     const int postTrimCount = (partMode || wetJobLate) ? numSamples : numSamples * numChannels;
     updateMeters (buffer, numChannels, numSamples, inputSum, postTrimSum, postTrimCount, peaks);
+
+    copyFirstChannelToExtraOutputs (buffer);
+}
+
+void PluginProcessor::copyFirstChannelToExtraOutputs (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (getTotalNumInputChannels() < 1)
+        return;
+
+    const int outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int c = getTotalNumInputChannels(); c < outputs; ++c)
+        buffer.copyFrom (c, 0, buffer, 0, 0, buffer.getNumSamples());
 }

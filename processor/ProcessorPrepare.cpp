@@ -246,7 +246,5 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
     // delayed through the same rings as the In/Out crossfade's dry signal.
     dryRings.delayInPlace (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 
-    for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
-        if (c < buffer.getNumChannels())
-            buffer.clear (c, 0, buffer.getNumSamples());
+    copyFirstChannelToExtraOutputs (buffer);
 }

@@ -1,6 +1,8 @@
 #include "browser/BankPendingChanges.h"
 #include "browser/BankPollThread.h"
 #include "presets/SearchFolding.h"
+#include "processor/PluginProcessor.h"
+#include "tests/browser/BrowserTestAccess.h"
 #include "tests/browser/BankTestHelpers.h"
 #include "tests/browser/SlowReadPollThread.h"
 #include "tests/common/TestEnvironment.h"
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -250,4 +253,75 @@ TEST (BankPollThread, AReleasedThreadFinishesItsSlowReadOnItsOwnAndDeliversNothi
     EXPECT_TRUE (k36test::runMessagesUntil ([&] { return gate->destroyed.load(); }));
     ASSERT_TRUE (k36test::runPostedMessages());
     EXPECT_EQ (deliveries, 0);
+}
+
+// The last plug-in instance goes during a slow read: the browser lets its thread go,
+// posts to the message thread fail from then on (the message manager is quitting), and
+// JUCE shuts down as a host's last instance makes it. The thread object is never deleted
+// on the thread itself (its wait for itself would never end), and the shutdown waits for
+// the pass a bounded time only.
+TEST (BankPollThreadAtShutdown, AReleasedPassIsLetGoOffItsOwnThreadWithinABoundedWait)
+{
+    struct Case { const char* what; int letGoAfterMs; bool deletedAtShutdown; };
+    const Case cases[] { { "the read ends before the shutdown", 0, true },
+                         { "the read ends during the shutdown's wait", 600, true },
+                         { "the read outlasts the wait", -1, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestBank bank;
+        bank.addPreset ("Warm");
+        auto gate = std::make_shared<k36test::SlowReadPollThread::Gate>();
+        BankPollThread* thread = nullptr;
+
+        {
+            PluginProcessor processor;
+            VLBankBrowser browser (processor);
+            thread = VLBankBrowserTestAccess (browser).usePollThread<k36test::SlowReadPollThread> (bank.root(), gate).get();
+            browser.setSize (VLBankBrowser::designWidth, 368);
+            browser.setShown (true);
+            ASSERT_TRUE (gate->inRead.wait (20000));
+        }
+
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        std::thread letGoLater;
+
+        if (c.letGoAfterMs == 0)
+        {
+            gate->letGo.signal();
+            EXPECT_TRUE (thread->waitForThreadToExit (10000)) << "the pass never ended";
+        }
+        else if (c.letGoAfterMs > 0)
+        {
+            letGoLater = std::thread ([gate, ms = c.letGoAfterMs] { juce::Thread::sleep (ms); gate->letGo.signal(); });
+        }
+
+        const auto shutdownAt = juce::Time::getMillisecondCounter();
+        juce::shutdownJuce_GUI();
+        const auto shutdownTook = (int) (juce::Time::getMillisecondCounter() - shutdownAt);
+        juce::initialiseJuce_GUI();
+
+        if (letGoLater.joinable())
+            letGoLater.join();
+
+        EXPECT_LT (shutdownTook, BankPollThread::shutdownWaitMs + 1000);
+        if (c.letGoAfterMs != 0)
+        {
+            const auto waitedFor = c.letGoAfterMs > 0 ? c.letGoAfterMs : BankPollThread::shutdownWaitMs;
+            EXPECT_GE (shutdownTook, waitedFor - 100) << "the shutdown did not wait for the pass";
+        }
+
+        EXPECT_EQ (gate->destroyed.load(), c.deletedAtShutdown);
+        EXPECT_FALSE (gate->destroyedOnItsOwnThread.load());
+
+        if (c.letGoAfterMs < 0)
+        {
+            // Left behind: it finishes its read alone and deletes nothing, itself least of all.
+            gate->letGo.signal();
+            EXPECT_TRUE (thread->waitForThreadToExit (10000));
+            EXPECT_FALSE (gate->destroyed.load());
+            EXPECT_FALSE (gate->destroyedOnItsOwnThread.load());
+        }
+    }
 }

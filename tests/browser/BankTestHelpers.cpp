@@ -64,28 +64,6 @@ namespace k36test
         ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0) << file.getFullPathName();
     }
 
-    bool runMessagesUntil (const std::function<bool()>& condition)
-    {
-        const auto limit = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition())
-        {
-            if ((int) (juce::Time::getMillisecondCounter() - limit) > 0)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
-
-    bool runPostedMessages()
-    {
-        auto reached = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([reached] { *reached = true; });
-        return runMessagesUntil ([reached] { return *reached; });
-    }
-
     void keepPicture (const juce::Image& image, const juce::String& fileName)
     {
         const auto dir = juce::SystemStats::getEnvironmentVariable ("K36_SNAPSHOT_DIR", {});

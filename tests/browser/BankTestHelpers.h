@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/common/MessageLoop.h"
+
 #include <functional>
 
 namespace k36test
@@ -35,13 +37,6 @@ namespace k36test
     // Sets the file's last-write time to the millisecond (the framework's
     // setter keeps whole seconds only here).
     void setLastWriteTimeMs (const juce::File& file, juce::int64 msSince1970);
-
-    // Runs the message loop until the condition holds; false when it still
-    // does not after a generous limit (a test failure, not a timing guess).
-    bool runMessagesUntil (const std::function<bool()>& condition);
-
-    // Runs every message posted so far: a marker posted now runs after them.
-    bool runPostedMessages();
 
     // Keeps a painted picture for a person to look at, as a PNG in
     // $K36_SNAPSHOT_DIR when that is set, else in the test's own HOME.

@@ -8,6 +8,7 @@
 #include "tests/browser/PeerMouse.h"
 #include "tests/editor/EditorTestHelpers.h"
 
+#include "browser/BrowserHelpStrip.h"
 #include "editor/PluginEditor.h"
 #include "presets/DefaultPreset.h"
 #include "core/ParamIDs.h"
@@ -189,6 +190,103 @@ namespace
         EXPECT_EQ (loads.size(), 1u);
         EXPECT_EQ (processor.getRescueSnapshot().name, rescueBefore.name);
         EXPECT_TRUE (second.existsAsFile());
+    }
+
+    // A long message grows the strip over the lists' bottom rows. Those rows take no click
+    // and no drop (a preset let go there would go into a folder nobody can see); the wheel
+    // still scrolls the list under the strip.
+    TEST_F (BrowserMouse, RowsUnderTheGrownStripTakeNoClickAndNoDrop)
+    {
+        const auto numbered = [] (const char* prefix, int i) { return prefix + juce::String (i).paddedLeft ('0', 2); };
+        for (int i = 1; i <= 16; ++i)
+        {
+            addFolder (numbered ("Folder ", i));
+            addPreset (numbered ("Preset ", i));
+        }
+
+        K36_NEEDS_DESKTOP();
+        access().setClock ([] { return 50000u; });   // the messages stay for the whole test
+
+        auto& strip = access().helpStrip();
+        auto& folders = access().folderList();
+        auto& presets = access().presetList();
+
+        juce::String message ("PRESET - ");
+        while (strip.stripHeightFor (message) < 3.0f * BrowserHelpStrip::normalHeight)
+            message << "a long message that grows the strip over the bottom rows of both lists; ";
+
+        const auto growStrip = [&] { browser->setStatus (message); };
+        growStrip();
+        const auto stripArea = browser->getLocalArea (&strip, strip.stripArea());
+
+        // The first row of a list that lies wholly under the strip, in the list's sight otherwise.
+        const auto coveredRow = [&] (juce::ListBox& list)
+        {
+            const auto listArea = browser->getLocalArea (&list, list.getLocalBounds());
+
+            for (int row = 0; row < list.getModel()->getNumRows(); ++row)
+                if (const auto area = browser->getLocalArea (&list, list.getRowPosition (row, true));
+                    stripArea.contains (area) && listArea.contains (area))
+                    return row;
+
+            return -1;
+        };
+
+        const auto hiddenFolderRow = coveredRow (folders);
+        const auto hiddenPresetRow = coveredRow (presets);
+        ASSERT_GE (hiddenFolderRow, 3) << "no folder row under the strip";
+        ASSERT_GE (hiddenPresetRow, 1) << "no preset row under the strip";
+
+        mouse->pause();
+        mouse->click (presets, k36test::rowCentre (presets, hiddenPresetRow));
+        EXPECT_TRUE (loads.empty()) << "a hidden preset row was loaded";
+
+        growStrip();
+        const auto folderBefore = access().currentFolder();
+        mouse->pause();
+        mouse->click (folders, k36test::rowCentre (folders, hiddenFolderRow));
+        EXPECT_EQ (access().currentFolder(), folderBefore) << "a hidden folder row was opened";
+        EXPECT_NE (folders.getSelectedRow(), hiddenFolderRow);
+
+        // Back to the bank's top, in sight, whatever that click did.
+        mouse->pause();
+        mouse->click (folders, k36test::rowCentre (folders, 2));
+        ASSERT_EQ (access().currentFolder(), folderBefore);
+
+        // A preset dragged from a row in sight and let go on a folder row: hidden, it stays;
+        // in sight, it moves.
+        const auto dragged = root.getChildFile ("Preset 01.K36Preset");
+        const auto dragOnto = [&] (int folderRow)
+        {
+            growStrip();
+            const auto from = browser->getLocalPoint (&presets, onRow (dragged.getFullPathName(), 60));
+            const auto to = browser->getLocalPoint (&folders, k36test::rowCentre (folders, folderRow, 60));
+            mouse->pause();
+            mouse->press (*browser, from);
+
+            for (int step = 1; step <= 12; ++step)
+                mouse->dragTo (*browser, from + (to - from) * step / 12);
+
+            mouse->release (*browser, to);
+
+            // A drop nobody takes flies its image back first; no new drag starts until it has.
+            ASSERT_TRUE (k36test::runMessagesUntil ([this] { return ! browser->isDragAndDropActive(); }));
+        };
+
+        const auto hiddenFolder = juce::File (access().folders()[hiddenFolderRow - 2]);
+        dragOnto (hiddenFolderRow);
+        EXPECT_TRUE (dragged.existsAsFile()) << "dropped into the hidden folder";
+        EXPECT_FALSE (hiddenFolder.getChildFile (dragged.getFileName()).existsAsFile());
+
+        dragOnto (3);
+        EXPECT_TRUE (root.getChildFile ("Folder 01").getChildFile (dragged.getFileName()).existsAsFile())
+            << "the same drag onto a row in sight did not move the preset";
+
+        // The wheel over the strip scrolls the list under it.
+        growStrip();
+        const auto scrolledBefore = folders.getViewport()->getViewPositionY();
+        mouse->wheel (*browser, stripArea.getCentre().withX (browser->getLocalArea (&folders, folders.getLocalBounds()).getCentreX()), -1.0f);
+        EXPECT_TRUE (k36test::runMessagesUntil ([&] { return folders.getViewport()->getViewPositionY() > scrolledBefore; }));
     }
 
     TEST_F (BrowserMouse, TheArrowKeysLoadEachPresetInTurn)

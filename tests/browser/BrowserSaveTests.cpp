@@ -4,6 +4,7 @@
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/BankOpsTestHelpers.h"
 #include "tests/browser/BankTestHelpers.h"
+#include "tests/browser/NameTakenBeforeRename.h"
 
 #include "editor/widgets/UiPalette.h"
 #include "presets/DefaultPreset.h"
@@ -11,8 +12,10 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetRoles.h"
 #include "presets/PresetSavePlan.h"
+#include "platform/FileTimes.h"
 
 #include <cerrno>
+#include <functional>
 #include <sys/mount.h>
 
 namespace
@@ -193,6 +196,49 @@ namespace
         PresetData stored;
         ASSERT_TRUE (readPresetFile (bright, stored));
         EXPECT_EQ (stored.tags, juce::StringArray ({ "air", "keys" }));
+    }
+
+    // Another instance creates the new name between the plan's look and the
+    // write: that file stays, and the save is refused as the plan refuses a
+    // taken name.
+    TEST_F (BrowserSave, ANewNameTakenJustBeforeTheWriteIsNeverReplaced)
+    {
+        struct Case { const char* what; bool saveAs; int mode; juce::String name; };
+        const Case cases[] = {
+            { "SAVE AS", true, 0, "Bright" },
+            { "SAVE of the Default under a role", false, 2, applyRoleToName ("Default", true, 2) },
+        };
+
+        const auto defaultFile = addPreset ("Default");
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            loadAndShow (defaultFile, c.mode);
+            access().showFolder (0);
+            const auto target = presetNamed (c.name);
+            target.deleteFile();
+
+            access().openSavePanel (c.saveAs);
+            if (c.saveAs)
+                panel().nameEditor.setText (c.name, false);
+
+            const auto planned = planPresetSave (defaultFile, processor.loadedPresetModTimeMs, root, c.saveAs, c.name);
+            ASSERT_TRUE (planned.error.isEmpty()) << planned.error;
+
+            {
+                const k36test::NameTakenBeforeRename other (target, "the other instance's preset");
+                access().pressSaveOk();
+                ASSERT_TRUE (other.happened());
+            }
+
+            EXPECT_EQ (target.loadFileAsString(), "the other instance's preset");
+            EXPECT_EQ (status(), planPresetSave (defaultFile, processor.loadedPresetModTimeMs, root, c.saveAs, c.name).error);
+            EXPECT_TRUE (status().isNotEmpty());
+            EXPECT_TRUE (panel().isVisible());
+            EXPECT_EQ (processor.getLoadedPresetPath(), defaultFile.getFullPathName());
+            EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0) << "no temporary left";
+        }
     }
 
     TEST_F (BrowserSave, OverLongDescriptionsAndTooManyTagsAreReportedAndThePanelStaysOpen)
@@ -377,6 +423,71 @@ namespace
         EXPECT_FALSE (warm.exists());
         EXPECT_EQ (processor.getLoadedPresetPath(), renamed.getFullPathName());
         EXPECT_EQ (access().presetList().getSelectedRow(), access().rows().indexOf (renamed.getFullPathName()));
+    }
+
+    TEST_F (BrowserPanelJobs, RenameThatKeepsTheNameChangesOnlyTheDescription)
+    {
+        const auto warm = addPreset ("Warm", "Round lows", { "bass" });
+        ASSERT_TRUE (warm.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        showAtDesignSize();
+        access().loadRow (0, false);
+
+        access().button ("RENAME").triggerClick();
+        ASSERT_TRUE (k36test::runPostedMessages());
+        ASSERT_TRUE (panel().isVisible());
+        panel().descriptionEditor.setText ("Rounder lows", false);
+        EXPECT_TRUE (access().key (juce::KeyPress (juce::KeyPress::returnKey), nullptr));
+
+        EXPECT_EQ (access().statusText(), "PRESET - renamed to Warm");
+        EXPECT_FALSE (panel().isVisible());
+        PresetData stored;
+        ASSERT_TRUE (readPresetFile (warm, stored));
+        EXPECT_EQ (stored.note, "Rounder lows");
+        EXPECT_EQ (stored.tags, juce::StringArray ("bass"));
+
+        // The rewrite was this instance's own: SAVE goes ahead.
+        access().openSavePanel (false);
+        access().pressSaveOk();
+        EXPECT_EQ (access().statusText(), "PRESET - saved Warm (tone preset)");
+    }
+
+    // A tag or description change of the loaded preset is this instance's
+    // own write, not a change on disk: the next SAVE goes ahead.
+    TEST_F (BrowserPanelJobs, TaggingTheLoadedPresetLeavesItSaveable)
+    {
+        struct Case { const char* what; std::function<void (const juce::File&)> tag; };
+        const Case cases[] = {
+            { "a tag from the menu", [this] (const juce::File& f) { access().tagsMenuResult (f, { "dark", "Air" }, 101); } },
+            { "the description and tags panel", [this] (const juce::File& f)
+              {
+                  access().tagsMenuResult (f, {}, 1);
+                  ASSERT_TRUE (access().editingDetails());
+                  panel().tagsEditor.setText ("dark, Air", false);
+                  access().pressSaveOk();
+              } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            testAccess.reset();
+            browser.reset();
+            const auto warm = addPreset ("Warm", "Round.", { "dark" });
+            ASSERT_TRUE (warm.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+            showAtDesignSize();
+            access().loadRow (0, false);
+            const auto recordedTime = processor.loadedPresetModTimeMs;
+
+            c.tag (warm);
+            PresetData stored;
+            ASSERT_TRUE (readPresetFile (warm, stored));
+            ASSERT_EQ (stored.tags, juce::StringArray ({ "dark", "Air" }));
+            ASSERT_NE (platform::lastWriteTimeMsOrZero (warm), recordedTime) << "the file time moved on";
+
+            access().openSavePanel (false);
+            access().pressSaveOk();
+            EXPECT_EQ (access().statusText(), "PRESET - saved Warm (tone preset)");
+        }
     }
 
     TEST_F (BrowserPanelJobs, NewFolderAndDetailsThroughThePanel)

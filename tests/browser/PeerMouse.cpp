@@ -62,6 +62,24 @@ namespace k36test
         click (target, local);
     }
 
+    void PeerMouse::wheel (juce::Component& target, juce::Point<int> local, float deltaY)
+    {
+        auto* peer = window.getPeer();
+
+        if (peer == nullptr)
+            return;
+
+        time += stepMs;
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint (&target, local).toFloat(),
+                                time, details);
+    }
+
     void PeerMouse::pause()
     {
         time += 2000;

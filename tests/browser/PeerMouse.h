@@ -22,6 +22,9 @@ namespace k36test
         void click (juce::Component& target, juce::Point<int> local, bool rightButton = false);
         void doubleClick (juce::Component& target, juce::Point<int> local);
 
+        // One notch of a mouse wheel: a negative delta scrolls down.
+        void wheel (juce::Component& target, juce::Point<int> local, float deltaY);
+
         // The next press counts as a new click, not part of a double click.
         void pause();
 

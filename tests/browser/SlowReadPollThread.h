@@ -17,6 +17,7 @@ namespace k36test
         {
             juce::WaitableEvent inRead, letGo;
             std::atomic<bool> destroyed { false };
+            std::atomic<bool> destroyedOnItsOwnThread { false };
         };
 
         SlowReadPollThread (const juce::File& bankRoot, std::shared_ptr<Gate> g, ResultHandler handler)
@@ -26,6 +27,8 @@ namespace k36test
 
         ~SlowReadPollThread() override
         {
+            // Noted first: stopping the pass from the thread itself never returns.
+            gate->destroyedOnItsOwnThread = juce::Thread::getCurrentThread() == this;
             stopPass();
             gate->destroyed = true;
         }

@@ -20,6 +20,8 @@ namespace
         }
 
         juce::ValueTree scopeState() { return processor.apvts.state.getChildWithName ("scopeUI"); }
+
+        bool scopeShown() const { return editor->scopeWindow != nullptr && editor->scopeWindow->isVisible(); }
     };
 
     TEST_F (EditorScope, FirstOpeningWritesTheDefaults)
@@ -70,7 +72,7 @@ namespace
         EXPECT_TRUE ((bool) scopeState()["open"]);
 
         openEditor();
-        tick();   // a scope saved open is opened by the first tick
+        openSavedScopeOffTheDesktop();
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_TRUE (editor->scopeWindow->isVisible());
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (200, 150));
@@ -85,11 +87,59 @@ namespace
         state.setProperty ("w", 700, nullptr);
         state.setProperty ("open", true, nullptr);
         openEditor();
-        tick();   // a scope saved open is opened by the first tick
+        openSavedScopeOffTheDesktop();
 
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_EQ (editor->scopeWindow->getBounds().getPosition(), juce::Point<int> (120, 120));
         EXPECT_EQ (editor->scopeWindow->getWidth(), 700);
+    }
+
+    // A host that attaches the view some ticks after making it: the scope saved open waits
+    // for the host's window to exist and be mapped, not only for the window once there is one.
+    TEST_F (EditorScope, ASavedOpenScopeWaitsForAHostWindowThatComesLate)
+    {
+        editor.reset();
+        processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr).setProperty ("open", true, nullptr);
+        openEditor();
+
+        for (juce::uint32 waited = 0; waited + PluginEditor::tickIntervalMs < HostWindowWatch::fallbackMs; waited += PluginEditor::tickIntervalMs)
+        {
+            tick();
+            ASSERT_FALSE (scopeShown()) << "opened after " << waited << " ms, before the host had a window";
+        }
+
+        juce::DocumentWindow host ("host", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+        host.setContentNonOwned (editor.get(), true);
+        host.setVisible (true);
+        ASSERT_NE (editor->getPeer(), nullptr);
+
+        tick();
+        EXPECT_FALSE (scopeShown()) << "opened at the host window's first tick";
+
+        // Within the wait's own bound from there (ticks on the test's clock, the window manager's answers in between).
+        for (juce::uint32 waited = 0; ! scopeShown() && waited <= HostWindowWatch::fallbackMs; waited += PluginEditor::tickIntervalMs)
+        {
+            k36test::settle (10);
+            tick();
+        }
+
+        EXPECT_TRUE (scopeShown());
+        EXPECT_TRUE (editor->scopeButton.getToggleState());
+        host.clearContentComponent();
+    }
+
+    TEST_F (EditorScope, WithoutAHostWindowASavedOpenScopeOpensAfterTheWait)
+    {
+        editor.reset();
+        processor.apvts.state.getOrCreateChildWithName ("scopeUI", nullptr).setProperty ("open", true, nullptr);
+        openEditor();
+
+        tick();
+        tick (HostWindowWatch::fallbackMs - 1);
+        EXPECT_FALSE (scopeShown());
+
+        tick (1);
+        EXPECT_TRUE (scopeShown());
     }
 
     TEST_F (EditorScope, ASavedSizeAndPlaceAreFittedIntoTheDisplay)

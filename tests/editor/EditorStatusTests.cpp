@@ -3,17 +3,19 @@
 
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "tests/editor/EditorTestHelpers.h"
+#include "tests/common/FakeOpener.h"
+#include "tests/common/MessageLoop.h"
 #include "tests/browser/PeerMouse.h"
 #include "browser/BrowserText.h"
 #include "editor/EditorTexts.h"
 #include "editor/MainMenu.h"
 #include "editor/UserGuides.h"
 #include "presets/PresetBank.h"
+#include "presets/PresetFile.h"
+#include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
 #include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -87,6 +89,33 @@ namespace
         EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 0);
         editor->toggleTooltips();
         EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 1);
+    }
+
+    // A settings file that cannot be read is kept aside when the switch is
+    // saved, and the line says so once.
+    TEST_F (EditorStatus, AnUnreadableSettingsFileIsSetAsideAndSaidOnce)
+    {
+        const auto settingsFile = platform::globalSettingsFile();
+        const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile.replaceWithData ("\xff", 1));
+
+        editor->toggleTooltips();
+        tick();
+        EXPECT_EQ (editor->statusText, "SETTINGS - the settings file could not be read. It is kept as \""
+                                           + aside.getFileName() + "\" beside it, and a new one was started.");
+        EXPECT_EQ (aside.getSize(), 1);
+        EXPECT_EQ (openGlobalSettings()->getIntValue ("tooltip_on", -1), 0);
+
+        hover (editor->bassKnob);
+        tick (PluginEditor::messageHoldMs + 100);
+        ASSERT_FALSE (editor->statusText.startsWith ("SETTINGS"));
+        editor->toggleTooltips();
+        tick();
+        EXPECT_FALSE (editor->statusText.startsWith ("SETTINGS")) << "said once";
+
+        settingsFile.deleteFile();
+        aside.deleteFile();
     }
 
     TEST_F (EditorStatus, StatusStripClickTogglesOnceWithin60Ms)
@@ -184,18 +213,65 @@ namespace
         EXPECT_EQ (editor->statusText, editor->hoverTexts[&editor->bassKnob]);
     }
 
-    TEST_F (EditorHeldMessages, ReadOutWaitsForAHeldMessage)
+    // A knob turned while a message holds is read out by the first tick after the hold;
+    // the knobs the message's own change turned before it (a load moves several) are not.
+    TEST_F (EditorHeldMessages, AMoveDuringTheHoldIsReadOutWhenItEnds)
     {
-        tick (100);
-        editor->showBankStatus ("PRESET - loaded \"Warm\".");
-        setPlain (ParamIDs::bass, 0.5f);   // the load moved Bass
-        tick (50);
-        tick (50);
-        EXPECT_EQ (editor->statusText, "PRESET - loaded \"Warm\".");
+        // Two presets for the bar's arrow to step through, each with its own Bass and Treble.
+        const auto root = getPresetBankRoot();
+        for (const auto& [name, value] : { std::pair<const char*, float> { "Dark", -0.3f }, { "Warm", 0.3f } })
+        {
+            PresetData preset;
+            preset.values[ParamIDs::bass] = value;
+            preset.values[ParamIDs::treble] = -value;
+            ASSERT_TRUE (writePresetFile (root.getChildFile (juce::String (name) + presetFileExtension), preset));
+        }
 
+        struct Way { const char* what; const char* messageStart; std::function<void()> bring; };
+        const Way ways[] {
+            { "a preset load from the bar's arrow", "PRESET - ",
+              [this] { k36test::click (*editor->bankBar, k36test::Mods::left, editor->bankBar->getRightArrowArea().getCentre().toFloat()); } },
+            { "an A/B switch", "A/B - ",
+              [this] { k36test::click (editor->abStrip, k36test::Mods::left, editor->abStrip.getCellB().getCentre().toFloat()); } },
+        };
+
+        for (const auto turnDuringHold : { true, false })
+        {
+            for (const auto& way : ways)
+            {
+                SCOPED_TRACE (juce::String (way.what) + (turnDuringHold ? ", Bass turned in the hold" : ", nothing turned"));
+                tick (PluginEditor::messageHoldMs);
+                const auto bassBefore = editor->bassKnob.getValue();
+
+                way.bring();
+                const auto message = editor->statusText;
+                ASSERT_TRUE (message.startsWith (way.messageStart)) << message;
+                ASSERT_TRUE (editor->messageHolds());
+
+                tick (500);
+                if (turnDuringHold)
+                    editor->bassKnob.setValue (bassBefore + 0.05, juce::sendNotificationSync);
+
+                tick();
+                tick (1000);
+                EXPECT_EQ (editor->statusText, message) << "the read-out replaced the held message";
+
+                tick (PluginEditor::messageHoldMs);
+                if (turnDuringHold)
+                    EXPECT_TRUE (editor->statusText.startsWith ("BASS " + juce::String (bassBefore + 0.05, 2) + " -> "))
+                        << editor->statusText;
+                else
+                    EXPECT_EQ (editor->statusText, message) << "a read-out of the message's own change came after it";
+            }
+        }
+
+        // Right after the hold, a move reads out at once again.
         tick (PluginEditor::messageHoldMs);
-        setPlain (ParamIDs::bass, -0.25f);
+        editor->bassKnob.setValue (-0.25, juce::sendNotificationSync);
         EXPECT_TRUE (editor->statusText.startsWith ("BASS -0.25 -> ")) << editor->statusText;
+
+        root.getChildFile (juce::String ("Dark") + presetFileExtension).deleteFile();
+        root.getChildFile (juce::String ("Warm") + presetFileExtension).deleteFile();
     }
 
     TEST_F (EditorHeldMessages, HoldIsWrapSafeAndEndsForGood)
@@ -367,29 +443,26 @@ namespace
 
 namespace
 {
-    // A system without an opener: what the menu and the browser's Reveal then say.
-    struct EditorWithoutOpener : k36test::EditorFixture
+    // A system without an opener, or with a fake one: what the menu and the browser's Reveal then say.
+    struct EditorShellCommands : k36test::EditorFixture
     {
-        juce::String savedPath;
-        juce::File emptyBin;
+        std::unique_ptr<k36test::FakeOpener> opener;
 
         void SetUp() override
         {
             EditorFixture::SetUp();
-            savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            emptyBin = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("empty-bin");
-            emptyBin.createDirectory();
-            setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1);
+            opener = std::make_unique<k36test::FakeOpener> (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                                                .getChildFile ("fake-opener"));
         }
 
         void TearDown() override
         {
-            setenv ("PATH", savedPath.toRawUTF8(), 1);
+            opener.reset();
             EditorFixture::TearDown();
         }
     };
 
-    TEST_F (EditorWithoutOpener, EachShellCommandSaysWhyNothingOpened)
+    TEST_F (EditorShellCommands, EachShellCommandSaysWhyNothingOpened)
     {
         const auto root = getPresetBankRoot();
         ASSERT_TRUE (root.createDirectory());
@@ -416,5 +489,27 @@ namespace
         // The test home is shared by the suite.
         preset.deleteFile();
         guide.getParentDirectory().deleteRecursively();
+    }
+
+    // An opener that takes its time: the menu returns at once (the host's window is not
+    // held), and the refusal shows in the status line when the opener exits, but not in
+    // an editor that has gone by then.
+    TEST_F (EditorShellCommands, ASlowRefusalArrivesLaterInTheStatusLine)
+    {
+        opener->install (3, 3);
+
+        editor->handleMainMenuResult (MainMenu::quickGuides);
+        editor.reset();
+        openEditor();
+
+        const auto askedAt = juce::Time::getMillisecondCounter();
+        editor->handleMainMenuResult (MainMenu::quickGuides);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - askedAt, 1000u) << "the menu waited for the opener";
+        EXPECT_NE (editor->statusText, EditorTexts::noBrowserForGuides);
+
+        ASSERT_TRUE (k36test::runMessagesUntil ([this] { return editor->statusText == EditorTexts::noBrowserForGuides; }));
+        EXPECT_GE (juce::Time::getMillisecondCounter() - askedAt, 2900u) << "shown before the opener exited";
+        EXPECT_TRUE (editor->messageHolds());
+        EXPECT_EQ (opener->targets().size(), 2);
     }
 }

@@ -47,6 +47,13 @@ namespace k36test
             editor->tick();
         }
 
+        // An editor with no window of its own opens a scope saved open once the wait for a host window is over.
+        void openSavedScopeOffTheDesktop()
+        {
+            tick();
+            tick (HostWindowWatch::fallbackMs);
+        }
+
         float plain (const juce::String& id)  { return processor.apvts.getRawParameterValue (id)->load(); }
 
         void setPlain (const juce::String& id, float value)

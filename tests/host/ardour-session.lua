@@ -99,14 +99,12 @@ end
 local strictTrack, strictPlugin = monoTrack ("Mono strict", true)
 local looseTrack, loosePlugin = monoTrack ("Mono loose", false)
 
--- Ardour 7.3 feeds a mono track without strict I/O into the plug-in's left
--- input only and its right input silence (a stereo-only plug-in there plays
--- on the left; the host's pin connections can route it). The right side is
--- reported, not required, there: see isBusesLayoutSupported.
+-- Ardour 7.3 asks a mono track's plug-in for mono in and mono out (strict
+-- I/O) or stereo out (without), then still sends two channels each way.
 local kinds = {
-    { name = "stereo track",                 track = track,       plugin = plugin,       needed = { true, true } },
-    { name = "mono track with strict I/O",   track = strictTrack, plugin = strictPlugin, needed = { true, true } },
-    { name = "mono track without strict I/O", track = looseTrack,  plugin = loosePlugin,  needed = { true, false } },
+    { name = "stereo track",                  track = track,       plugin = plugin },
+    { name = "mono track with strict I/O",    track = strictTrack, plugin = strictPlugin },
+    { name = "mono track without strict I/O", track = looseTrack,  plugin = loosePlugin },
 }
 
 for _, kind in ipairs (kinds) do
@@ -123,11 +121,7 @@ for _, kind in ipairs (kinds) do
         local moved = boosted[side] - cut[side] > 2.0 and cut[side] > -60.0
         local text = string.format ("%s: the %s side of the master is processed (%.1f dB at full boost, %.1f dB at full cut)",
                                     kind.name, label, boosted[side], cut[side])
-        if kind.needed[side] then
-            check (moved, text)
-        else
-            print ((moved and "ok      " or "host    ") .. text)
-        end
+        check (moved, text)
     end
 end
 

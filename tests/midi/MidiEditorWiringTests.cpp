@@ -183,9 +183,15 @@ TEST_F (MidiEditor, AFailedSaveOfTheMappingsIsReportedOnce)
     }
     EXPECT_TRUE (map().isDirty()) << "still pending";
 
-    // Once the folder can be made the mapping is written, and a later failure is news again.
+    // Once the folder can be made the timer writes the mapping after its
+    // back-off, and a later failure is news again.
     ASSERT_TRUE (folder.deleteFile());
-    processor.timerCallback();
+    const auto limit = juce::Time::getMillisecondCounter() + 4u * (juce::uint32) k36p::MidiMap::saveRetryBackOffMs;
+    while (map().isDirty() && (juce::int32) (juce::Time::getMillisecondCounter() - limit) < 0)
+    {
+        processor.timerCallback();
+        juce::Thread::sleep (33);
+    }
     EXPECT_FALSE (map().isDirty());
     EXPECT_TRUE (k36p::getCurrentMidiMapFile().existsAsFile());
 

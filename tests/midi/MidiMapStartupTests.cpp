@@ -3,7 +3,11 @@
 
 #include "core/ParamIDs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/mount.h>
+#include <utility>
 
 namespace
 {
@@ -99,7 +103,7 @@ TEST_F (MidiMapStartup, ALearnedMappingSurvivesIntoTheNextInstance)
     EXPECT_FALSE (next.map.isDirty());
 }
 
-TEST_F (MidiMapStartup, AFailedCurrentWriteStaysPendingUntilItSucceeds)
+TEST_F (MidiMapStartup, AFailedCurrentWriteStaysPendingAndIsTriedAgainOnTheNextChange)
 {
     // A file where the mapping folder must be: the folder cannot be made.
     const auto folder = k36p::getMidiMapFolder();
@@ -112,13 +116,71 @@ TEST_F (MidiMapStartup, AFailedCurrentWriteStaysPendingUntilItSucceeds)
 
     EXPECT_FALSE (p.map.saveCurrentIfDirty());
     EXPECT_TRUE (p.map.isDirty());
-    EXPECT_FALSE (p.map.saveCurrentIfDirty()) << "still failing, still pending";
-    EXPECT_TRUE (p.map.isDirty());
 
+    // Writable again, but the next tick backs off instead of trying at once.
     ASSERT_TRUE (folder.deleteFile());
+    EXPECT_FALSE (p.map.saveCurrentIfDirty()) << "backing off, still pending";
+    EXPECT_TRUE (p.map.isDirty());
+    EXPECT_FALSE (k36p::getCurrentMidiMapFile().exists());
+
+    // A new change is tried at once.
+    ASSERT_TRUE (p.map.armLearn (ParamIDs::bass));
+    p.map.handleController (65, 10);
     EXPECT_TRUE (p.map.saveCurrentIfDirty());
     EXPECT_FALSE (p.map.isDirty());
 
     MappedProcessor next;
     EXPECT_EQ (next.map.getSlot (64), next.map.indexOfParam (ParamIDs::inout));
+    EXPECT_EQ (next.map.getSlot (65), next.map.indexOfParam (ParamIDs::bass));
+}
+
+// A Current file that cannot be replaced (here a mount point, which a rename
+// never replaces) must not stall the message thread: the timer keeps its
+// pace, and the change is written once the file can take it.
+TEST_F (MidiMapStartup, AnUnreplaceableCurrentFileNeverStallsTheTimer)
+{
+    const auto current = k36p::getCurrentMidiMapFile();
+    writeMappingFile (current, mapOf (1, ParamIDs::treble));
+    const auto cover = current.getSiblingFile ("cover.txt");
+    ASSERT_TRUE (cover.replaceWithText ("covered"));
+
+    if (::mount (cover.getFullPathName().toRawUTF8(), current.getFullPathName().toRawUTF8(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mounting over a file needs privileges (" << std::strerror (errno) << ")";
+
+    struct Unmount
+    {
+        juce::File at;
+        bool done = false;
+        void now() { if (! std::exchange (done, true)) ::umount2 (at.getFullPathName().toRawUTF8(), MNT_DETACH); }
+        ~Unmount() { now(); }
+    } unmount { current };
+
+    MappedProcessor p;
+    ASSERT_TRUE (p.map.armLearn (ParamIDs::bass));
+    p.map.handleController (5, 64);
+
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        p.processor.timerCallback();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 50.0) << "tick " << tick;
+    }
+
+    EXPECT_TRUE (p.map.isDirty());
+    EXPECT_EQ (current.loadFileAsString(), "covered");
+
+    // Uncovered, the file takes the change after the back-off, by the timer alone.
+    unmount.now();
+    const auto limit = juce::Time::getMillisecondCounter() + 4u * (juce::uint32) k36p::MidiMap::saveRetryBackOffMs;
+
+    while (p.map.isDirty() && (juce::int32) (juce::Time::getMillisecondCounter() - limit) < 0)
+    {
+        p.processor.timerCallback();
+        juce::Thread::sleep (33);
+    }
+
+    EXPECT_FALSE (p.map.isDirty());
+    MappedProcessor next;
+    EXPECT_EQ (next.map.getSlot (5), next.map.indexOfParam (ParamIDs::bass));
+    EXPECT_EQ (next.map.getSlot (1), -1);
 }

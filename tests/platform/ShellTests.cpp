@@ -1,42 +1,37 @@
 #include <gtest/gtest.h>
 
 #include "platform/Shell.h"
+#include "tests/common/FakeOpener.h"
+#include "tests/common/MessageLoop.h"
 #include "tests/common/TestEnvironment.h"
 
-#include <cstdlib>
+#include <optional>
 
 namespace
 {
-    // PATH points at a folder whose xdg-open is a script that answers with a fixed exit
-    // status and notes what it was given, so no real viewer starts.
-    struct FakeOpener : ::testing::Test
+    // The answers of the three helpers, each asked once.
+    struct Answers
     {
-        k36test::ScratchFolder scratch;
-        juce::String savedPath;
-        juce::File bin, log;
+        std::optional<bool> document, page, folder;
 
-        void SetUp() override
-        {
-            savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            bin = scratch.get().getChildFile ("bin");
-            bin.createDirectory();
-            log = scratch.get().getChildFile ("opened.txt");
-            setenv ("PATH", bin.getFullPathName().toRawUTF8(), 1);
-        }
-
-        void TearDown() override { setenv ("PATH", savedPath.toRawUTF8(), 1); }
-
-        void installOpener (int exitStatus)
-        {
-            const auto script = bin.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\nexit "
-                                    + juce::String (exitStatus) + "\n", false, false, "\n");
-            script.setExecutePermission (true);
-
-        }
+        bool allIn() const { return document && page && folder; }
+        bool noneIn() const { return ! document && ! page && ! folder; }
     };
 
-    TEST_F (FakeOpener, ReportsWhetherTheOpenerTookIt)
+    void askAll (const juce::File& item, Answers& answers)
+    {
+        platform::openWithShell (item, [&answers] (bool opened) { answers.document = opened; });
+        platform::openInBrowser (juce::URL ("https://example.invalid/guides"), [&answers] (bool opened) { answers.page = opened; });
+        platform::revealInFileManager (item, [&answers] (bool opened) { answers.folder = opened; });
+    }
+
+    struct Shell : ::testing::Test
+    {
+        k36test::ScratchFolder scratch;
+        k36test::FakeOpener opener { scratch.get() };
+    };
+
+    TEST_F (Shell, ReportsWhetherTheOpenerTookIt)
     {
         auto folder = scratch.get().getChildFile ("Presets");
         folder.createDirectory();
@@ -50,37 +45,68 @@ namespace
 
         for (const auto& c : cases)
         {
-            installOpener (c.exitStatus);
-            log.deleteFile();
+            opener.install (c.exitStatus);
+            opener.clearTargets();
 
-            EXPECT_EQ (platform::openWithShell (preset), c.expected) << c.what;
-            EXPECT_EQ (platform::openInBrowser (juce::URL ("https://example.invalid/guides")), c.expected) << c.what;
-            EXPECT_EQ (platform::revealInFileManager (preset), c.expected) << c.what;
+            Answers answers;
+            askAll (preset, answers);
+            ASSERT_TRUE (k36test::runMessagesUntil ([&] { return answers.allIn(); })) << c.what;
+            EXPECT_EQ (*answers.document, c.expected) << c.what;
+            EXPECT_EQ (*answers.page, c.expected) << c.what;
+            EXPECT_EQ (*answers.folder, c.expected) << c.what;
 
-            // Each target reached the opener whole, as one argument.
-            EXPECT_EQ (juce::StringArray::fromLines (log.loadFileAsString().trimEnd()),
-                       juce::StringArray (preset.getFullPathName(), juce::String ("https://example.invalid/guides"), folder.getFullPathName()))
-                << c.what;
+            // Each target reached the opener whole, as one argument (the openers run side by side).
+            auto targets = opener.targets();
+            targets.sort (false);
+            juce::StringArray expected (preset.getFullPathName(), juce::String ("https://example.invalid/guides"), folder.getFullPathName());
+            expected.sort (false);
+            EXPECT_EQ (targets, expected) << c.what;
         }
     }
 
-    TEST_F (FakeOpener, NoOpenerOnTheSystemIsAFailure)
+    // The caller's thread (the host's window) is not held while the opener makes up its
+    // mind; a refusal that comes late still arrives.
+    TEST_F (Shell, ReturnsAtOnceAndHearsALateRefusal)
+    {
+        const auto document = scratch.get().getChildFile ("guide.pdf");
+        document.replaceWithText ("x");
+        opener.install (3, 3);
+
+        Answers answers;
+        const auto askedAt = juce::Time::getMillisecondCounter();
+        askAll (document, answers);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - askedAt, 1000u) << "the calls waited for the opener";
+        EXPECT_TRUE (answers.noneIn());
+
+        ASSERT_TRUE (k36test::runMessagesUntil ([&] { return answers.allIn(); }));
+        EXPECT_GE (juce::Time::getMillisecondCounter() - askedAt, 2900u) << "answered before the opener exited";
+        EXPECT_FALSE (*answers.document);
+        EXPECT_FALSE (*answers.page);
+        EXPECT_FALSE (*answers.folder);
+    }
+
+    // No opener, or nothing to open: refused before any opener is asked, and answered
+    // before the calls return.
+    TEST_F (Shell, RefusalsWithoutAnOpenerAreAnsweredAtOnce)
     {
         const auto document = scratch.get().getChildFile ("guide.pdf");
         document.replaceWithText ("x");
 
-        EXPECT_FALSE (platform::openWithShell (document));
-        EXPECT_FALSE (platform::openInBrowser (juce::URL ("https://example.invalid/guides")));
-        EXPECT_FALSE (platform::revealInFileManager (scratch.get()));
-    }
-}
+        Answers answers;
+        askAll (document, answers);
+        ASSERT_TRUE (answers.allIn()) << "no opener on the system";
+        EXPECT_FALSE (*answers.document);
+        EXPECT_FALSE (*answers.page);
+        EXPECT_FALSE (*answers.folder);
 
-// The refusals before any opener is asked.
-TEST (Shell, RefusesWhatCannotBeOpened)
-{
-    k36test::ScratchFolder scratch;
-    EXPECT_FALSE (platform::openWithShell (scratch.get().getChildFile ("missing.pdf")));
-    EXPECT_FALSE (platform::openWithShell (juce::File()));
-    EXPECT_FALSE (platform::openInBrowser (juce::URL()));
-    EXPECT_FALSE (platform::revealInFileManager (scratch.get().getChildFile ("gone")));
+        opener.install (0);
+        std::vector<bool> refusals;
+        const auto note = [&refusals] (bool opened) { refusals.push_back (opened); };
+        platform::openWithShell (scratch.get().getChildFile ("missing.pdf"), note);
+        platform::openWithShell (juce::File(), note);
+        platform::openInBrowser (juce::URL(), note);
+        platform::revealInFileManager (scratch.get().getChildFile ("gone"), note);
+        EXPECT_EQ (refusals, std::vector<bool> (4, false));
+        EXPECT_TRUE (opener.targets().isEmpty());
+    }
 }

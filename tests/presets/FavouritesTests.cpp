@@ -3,6 +3,7 @@
 #include "presets/Favourites.h"
 #include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
+#include "tests/common/TestEnvironment.h"
 
 namespace
 {
@@ -206,5 +207,27 @@ TEST_F (Favourites, FilesOfStarredPresetsThatExistInNaturalOrder)
     storeText (keys ({ "Preset 10.K36Preset", "Gone.K36Preset", "Folder.K36Preset", "preset 2.K36Preset" }).joinIntoString ("\n"));
 
     const juce::StringArray expected { two.getFullPathName(), ten.getFullPathName() };
+    EXPECT_EQ (getFavouriteFiles(), expected);
+}
+
+// Links on the way are followed as the bank's keys are: a star listed
+// through a link must still lead to a preset inside the bank.
+TEST_F (Favourites, FilesOfStarredPresetsBehindLinksAreListedOnlyWhenTheyStayInTheBank)
+{
+    const k36test::ScratchFolder outside;
+    ASSERT_TRUE (outside.get().getChildFile ("Away.K36Preset").create().wasOk());
+    const auto inBank = makePreset ("Real/Here.K36Preset");
+
+    ASSERT_TRUE (outside.get().createSymbolicLink (bankFile ("OutFolder"), false));
+    ASSERT_TRUE (outside.get().getChildFile ("Away.K36Preset").createSymbolicLink (bankFile ("Out.K36Preset"), false));
+    ASSERT_TRUE (inBank.createSymbolicLink (bankFile ("Alias.K36Preset"), false));
+    ASSERT_TRUE (bankFile ("Real").createSymbolicLink (bankFile ("RealAlias"), false));
+    ASSERT_TRUE (bankFile ("Nowhere").createSymbolicLink (bankFile ("Dangling.K36Preset"), false));
+
+    storeText (keys ({ "OutFolder/Away.K36Preset", "Out.K36Preset", "Alias.K36Preset", "RealAlias/Here.K36Preset",
+                       "Dangling.K36Preset", "Real/Here.K36Preset" }).joinIntoString ("\n"));
+
+    const juce::StringArray expected { bankFile ("Alias.K36Preset").getFullPathName(), inBank.getFullPathName(),
+                                       bankFile ("RealAlias/Here.K36Preset").getFullPathName() };
     EXPECT_EQ (getFavouriteFiles(), expected);
 }

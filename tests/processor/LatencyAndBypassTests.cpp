@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ParamIDs.h"
+#include "tests/processor/PresetTestHelpers.h"
 #include "tests/processor/ProcessorRig.h"
 
 #include <cmath>
@@ -160,5 +161,57 @@ TEST (Bypass, ANonFiniteSampleNeverReachesTheProcessedOutputOrTheMeterAfterTheBy
         // A sine of 0.3 peak at flat settings: about -13.5 dB on both meters.
         EXPECT_NEAR (rig->meterOutputDb.load(), rig->meterInputDb.load(), 3.0f) << poison;
         EXPECT_GT (rig->meterOutputDb.load(), -20.0f) << poison;
+    }
+}
+
+// A VST3 host may give a mono track a stereo output: both outputs then carry
+// the processed mono, and the bypass the delayed input, whatever the host left
+// in the second channel.
+TEST (MonoInStereoOut, BothOutputsCarryTheProcessedMonoAndInBypassTheDelayedInput)
+{
+    const k36test::ScopedWrapperType vst3 (juce::AudioProcessor::wrapperType_VST3);
+    PluginProcessor p;
+    PluginProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (p.setBusesLayout (layout));
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+    ASSERT_EQ (p.getPreparedChannelCount(), 1);
+
+    const auto input = k36test::makeSine (1, 9600, rate, 150.0, 0.5f);
+    juce::Random noise (7);
+    juce::MidiBuffer midi;
+
+    for (const bool bypassed : { false, true })
+    {
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        for (int start = 0; start < input.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> buffer (2, block);
+            buffer.copyFrom (0, 0, input, 0, start, block);
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (1, i, noise.nextFloat());
+
+            if (bypassed)
+                p.processBlockBypassed (buffer, midi);
+            else
+                p.processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, buffer, c, 0, block);
+        }
+
+        const char* what = bypassed ? "bypassed" : "processed";
+        EXPECT_EQ (k36test::maxDelayedDifference (output, 1, output, 0, 0, 0), 0.0) << what << ": both sides alike";
+        const double fromDelayedInput = k36test::maxDelayedDifference (output, 0, input, 0, p.getLatencySamples(), 4800);
+        if (bypassed)
+            EXPECT_EQ (fromDelayedInput, 0.0) << what;
+        else
+            EXPECT_GT (fromDelayedInput, 1.0e-3) << what << ": the circuit shapes it";
+        EXPECT_GT (k36test::rms (output, 1, 4800, 9600), 0.1) << what;
     }
 }

@@ -9,6 +9,7 @@
 #include "presets/PresetFile.h"
 #include "core/ParamIDs.h"
 #include "processor/ProcessorSettings.h"
+#include "tests/processor/GuardedRun.h"
 #include "tests/processor/PresetTestHelpers.h"
 
 #include <cmath>
@@ -28,37 +29,6 @@ using namespace k36test;
 // an unreadable file of its kind, returning promptly.
 namespace
 {
-    // How long a reader may take before it counts as hung. A guard, not a
-    // speed limit: a healthy reader returns in milliseconds.
-    constexpr int hangLimitMs = 20000;
-
-    // Runs the work on a thread with a small stack (so that recursion on the
-    // document's depth overflows it) and waits. A reader still running at
-    // the limit ends the test program: the stuck thread still uses the test's data.
-    void runGuarded (const char* what, std::function<void()> work)
-    {
-        struct Runner : juce::Thread
-        {
-            explicit Runner (std::function<void()> w) : juce::Thread ("reader under test", 1 << 20), work (std::move (w)) {}
-            void run() override { work(); done.signal(); }
-
-            std::function<void()> work;
-            juce::WaitableEvent done;
-        };
-
-        Runner runner (std::move (work));
-        ASSERT_TRUE (runner.startThread());
-
-        if (! runner.done.wait (hangLimitMs))
-        {
-            std::fprintf (stderr, "HANG: %s did not return within %d ms\n", what, hangLimitMs);
-            std::fflush (stderr);
-            std::abort();
-        }
-
-        runner.waitForThreadToExit (-1);
-    }
-
     // One document format: its root, one entry that the test can see arrive,
     // the reader's size cap, and whether it lives in the binary frame.
     struct Format

@@ -4,7 +4,11 @@
 #include "core/GlobalSettings.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorSettings.h"
+#include "presets/Favourites.h"
 #include "tests/processor/PresetTestHelpers.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -85,17 +89,148 @@ TEST_F (SettingsFiles, MigrationLeavesAFolderInTheWayAlone)
     EXPECT_EQ (product().getChildFile ("K36 Orlecant_Globals.settings").loadFileAsString(), "old");
 }
 
-TEST (BusLayouts, MatchingEnabledSetsAreAcceptedOthersRefusedAndTheVst3OffersStereoOnly)
+// A settings file the reader cannot take is never written over: the first
+// save keeps it beside itself, byte for byte (a link stays a link), tells
+// the status line once, and starts a fresh file.
+TEST_F (SettingsFiles, AnUnreadableFileIsSetAsideBeforeAFreshOneIsWritten)
+{
+    const auto file = platform::globalSettingsFile();
+    const auto asideFile = [&] (const char* number) { return file.getSiblingFile (file.getFileName() + ".unreadable" + number); };
+    const auto elsewhere = vendor().getSiblingFile ("elsewhere");
+
+    struct Case { const char* what; std::function<void()> make; };
+    const Case cases[] = {
+        { "one byte that is not UTF-8", [&] { ASSERT_TRUE (file.replaceWithData ("\xff", 1)); } },
+        { "damaged XML", [&] { write (file, "<PROPERTIES><VALUE name=\"tooltip_on\" val=\"1\"/>"); } },
+        { "another document", [&] { write (file, "<OTHER/>"); } },
+        { "a link to a FIFO", [&]
+          {
+              const auto fifo = elsewhere.getChildFile ("pipe");
+              ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+              ASSERT_TRUE (fifo.createSymbolicLink (file, true));
+          } },
+        { "a dangling link", [&] { ASSERT_TRUE (elsewhere.getChildFile ("gone").createSymbolicLink (file, true)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vendor().deleteRecursively();
+        elsewhere.deleteRecursively();
+        ASSERT_TRUE (platform::settingsFolder().createDirectory().wasOk());
+        ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+        c.make();
+        const auto wasLink = file.isSymbolicLink();
+        const auto linkTarget = wasLink ? file.getNativeLinkedTarget() : juce::String();
+        juce::MemoryBlock before;
+        if (! wasLink)
+        {
+            ASSERT_TRUE (file.loadFileAsData (before));
+        }
+        SettingsFile::takeSetAsideReport();
+
+        ASSERT_TRUE (saveFavourites ({ "C.K36Preset" }));
+
+        const auto aside = asideFile ("");
+        EXPECT_EQ (aside.isSymbolicLink(), wasLink);
+        if (wasLink)
+        {
+            EXPECT_EQ (aside.getNativeLinkedTarget(), linkTarget);
+        }
+        else
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (aside.loadFileAsData (kept));
+            EXPECT_EQ (kept, before);
+        }
+
+        EXPECT_FALSE (file.isSymbolicLink());
+        EXPECT_EQ (loadFavourites(), juce::StringArray ("C.K36Preset"));
+        EXPECT_EQ (SettingsFile::takeSetAsideReport(),
+                   "SETTINGS - the settings file could not be read. It is kept as \"" + aside.getFileName()
+                       + "\" beside it, and a new one was started.");
+
+        // The fresh file reads: nothing more is set aside or said.
+        ASSERT_TRUE (saveFavourites ({ "C.K36Preset", "D.K36Preset" }));
+        EXPECT_FALSE (asideFile ("-2").exists());
+        EXPECT_TRUE (SettingsFile::takeSetAsideReport().isEmpty());
+    }
+
+    // A second damaged file takes the next free name; the first one stays.
+    ASSERT_TRUE (file.replaceWithData ("\xfe", 1));
+    ASSERT_TRUE (saveFavourites ({ "E.K36Preset" }));
+    EXPECT_EQ (asideFile ("-2").getSize(), 1);
+    EXPECT_TRUE (asideFile ("").isSymbolicLink());
+    EXPECT_TRUE (SettingsFile::takeSetAsideReport().contains (asideFile ("-2").getFileName()));
+    elsewhere.deleteRecursively();
+}
+
+// An empty file, a missing one or a folder in the way holds nothing to keep.
+TEST_F (SettingsFiles, NothingIsSetAsideWithoutSettingsToKeep)
+{
+    const auto file = platform::globalSettingsFile();
+    ASSERT_TRUE (platform::settingsFolder().createDirectory().wasOk());
+
+    ASSERT_TRUE (saveFavourites ({ "A.K36Preset" })) << "no file yet";
+    ASSERT_TRUE (file.replaceWithText ({}));
+    ASSERT_TRUE (saveFavourites ({ "B.K36Preset" })) << "an empty file";
+    ASSERT_TRUE (file.deleteFile() && file.createDirectory().wasOk());
+    EXPECT_FALSE (saveFavourites ({ "C.K36Preset" })) << "a folder in the way";
+
+    EXPECT_EQ (platform::settingsFolder().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+    EXPECT_TRUE (file.isDirectory());
+    EXPECT_TRUE (SettingsFile::takeSetAsideReport().isEmpty());
+}
+
+// Large lists are read back whole: the reader's cap is far above them.
+TEST_F (SettingsFiles, ThousandsOfStarsAndTheSwitchAreReadBack)
+{
+    juce::StringArray stars;
+    for (int i = 0; i < 3000; ++i)
+        stars.add ("Folder " + juce::String (i % 10) + "/Preset number " + juce::String (i) + ".K36Preset");
+
+    {
+        auto settings = openGlobalSettings();
+        settings->setValue ("tooltip_on", 1);
+        ASSERT_TRUE (settings->save());
+    }
+    ASSERT_TRUE (saveFavourites (stars));
+    ASSERT_GT (platform::globalSettingsFile().getSize(), 16 * 1024);
+
+    EXPECT_EQ (loadFavourites(), stars);
+    EXPECT_EQ (readTooltipSwitch(), 1);
+}
+
+// Many values keep their order and the later of two repeats.
+TEST_F (SettingsFiles, ValuesKeepTheirOrderAndARepeatTakesTheLaterValue)
+{
+    write (platform::globalSettingsFile(),
+           "<PROPERTIES><VALUE name=\"b\" val=\"1\"/><VALUE name=\"a\" val=\"2\"/><VALUE name=\"b\" val=\"3\"/></PROPERTIES>");
+
+    {
+        auto settings = openGlobalSettings();
+        EXPECT_EQ (settings->getValue ("b"), "3");
+        settings->removeValue ("a");
+        settings->setValue ("c", "4");
+        ASSERT_TRUE (settings->save());
+    }
+
+    const auto text = platform::globalSettingsFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("<VALUE name=\"b\" val=\"3\"/>\r\n  <VALUE name=\"c\" val=\"4\"/>")) << text;
+    EXPECT_FALSE (text.contains ("name=\"a\""));
+}
+
+TEST (BusLayouts, MatchingEnabledSetsAreAcceptedAndTheVst3OffersMonoStereoAndMonoInStereoOut)
 {
     using Set = juce::AudioChannelSet;
     using Wrapper = juce::AudioProcessor::WrapperType;
     struct Case { Set in, out; bool accepted, acceptedByVst3; };
     const Case cases[] = {
-        { Set::mono(),               Set::mono(),               true,  false },
+        { Set::mono(),               Set::mono(),               true,  true },
         { Set::stereo(),             Set::stereo(),             true,  true },
         { Set::create5point1(),      Set::create5point1(),      true,  false },
         { Set::stereo(),             Set::mono(),               false, false },
-        { Set::mono(),               Set::stereo(),             false, false },
+        { Set::mono(),               Set::stereo(),             false, true },
         { Set::disabled(),           Set::disabled(),           false, false },
         { Set::disabled(),           Set::stereo(),             false, false },
     };

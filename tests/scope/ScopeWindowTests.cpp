@@ -153,7 +153,7 @@ namespace
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
         openEditor();
-        tick();   // a scope saved open is opened by the first tick
+        openSavedScopeOffTheDesktop();
         settlePlacement();
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_TRUE (scope().isVisible());
@@ -201,7 +201,7 @@ namespace
         {
             editor.reset();
             openEditor();
-            tick();   // a scope saved open is opened by the first tick
+            openSavedScopeOffTheDesktop();
             settlePlacement();
             EXPECT_EQ (placeOnScreen(), place) << "after a new editor " << i;
         }
@@ -217,7 +217,7 @@ namespace
         state.setProperty ("zoom", "loud", nullptr);
         state.setProperty ("open", true, nullptr);
         openEditor();
-        tick();   // a scope saved open is opened by the first tick
+        openSavedScopeOffTheDesktop();
         ASSERT_NE (editor->scopeWindow, nullptr);
         EXPECT_EQ (view().getZoomDb(), 6.0f);
     }
