@@ -5,7 +5,7 @@
 
 namespace k36fuzz
 {
-    void initialise()
+    void setHome()
     {
         static const bool done = []
         {
@@ -15,6 +15,17 @@ namespace k36fuzz
 
             ::unsetenv ("XDG_CONFIG_HOME");
             ::unsetenv ("XDG_DATA_HOME");
+            return true;
+        }();
+
+        juce::ignoreUnused (done);
+    }
+
+    void initialise()
+    {
+        static const bool done = []
+        {
+            setHome();
             juce::MessageManager::getInstance();
             return true;
         }();

@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 namespace k36fuzz
 {
     // Points HOME at a fresh temporary folder (nothing of the user's is read
-    // or written) and starts the framework's message system, once.
+    // or written), once.
+    void setHome();
+
+    // setHome, then starts the framework's message system, once.
     void initialise();
 
     // One processor for the whole run, made after initialise().

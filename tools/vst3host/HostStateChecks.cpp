@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 namespace host
 {
@@ -106,6 +107,25 @@ namespace host
             return std::numeric_limits<double>::quiet_NaN();
         }
 
+        // The bypass the trailer of a state the plug-in gave carries, if it has a readable one.
+        std::optional<bool> trailerBypass (const juce::MemoryBlock& state)
+        {
+            const auto idLength = std::strlen (trailerIdentifier);
+            const auto* bytes = static_cast<const char*> (state.getData());
+            if (state.getSize() < idLength + 16 || std::memcmp (bytes + state.getSize() - idLength, trailerIdentifier, idLength) != 0)
+                return std::nullopt;
+
+            const auto size = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + state.getSize() - idLength - 8);
+            if (size > state.getSize() - idLength - 16)
+                return std::nullopt;
+
+            const auto tree = juce::ValueTree::readFromData (bytes + state.getSize() - idLength - 8 - size, size);
+            if (! tree.hasProperty ("Bypass"))
+                return std::nullopt;
+
+            return (bool) tree.getProperty ("Bypass");
+        }
+
         struct HostileState
         {
             const char* what;
@@ -171,6 +191,16 @@ namespace host
             expect (taken.value_or (false) && std::abs (restored - wanted) < 1.0e-6,
                     juce::String (c.what) + " (" + juce::String ((juce::int64) block.getSize()) + " bytes): the plug-in survives "
                         "and takes the state in front of it (Bass " + juce::String (wanted) + ", saw " + juce::String (restored) + ")");
+        }
+
+        // The guard must leave a good trailer working: the bypass it carries is taken.
+        for (const bool bypassed : { true, false })
+        {
+            const auto own = getComponentState (*plugin);
+            const auto taken = own.has_value() && setComponentState (*plugin, withTrailer (pluginPartOf (*own), bypassTree (bypassed))).value_or (false);
+            const auto after = getComponentState (*plugin);
+            expect (taken && after.has_value() && trailerBypass (*after) == std::optional<bool> (bypassed),
+                    juce::String ("an intact trailer with the bypass ") + (bypassed ? "on" : "off") + " sets the wrapper's bypass");
         }
 
         std::cout << (failures == 0 ? "all checks passed\n" : juce::String (failures) + " checks failed\n");
