@@ -228,6 +228,9 @@ PluginEditor::PluginEditor (PluginProcessor& p, Environment env)
     setSize (getWidth() + 1, getHeight() + 1);
     setSize (w, h);
 
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        openingSize = { w, h };
+
     addAndMakeVisible (menuButton);
     menuButton.setWantsKeyboardFocus (false);
     menuButton.onClick = [this] { showMainMenu(); };

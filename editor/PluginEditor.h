@@ -185,6 +185,12 @@ public:
     bool isScopeInFront() const;
     // A scope saved open waits for the host's window to be on the screen.
     HostWindowWatch hostWindowWatch { *this };
+    // The stand-alone's own window, answered by a busy window manager with a size it had before
+    // it was settled (down to its first, tiny one), hands that size to the editor, which the
+    // window then follows: until the window is on the screen the editor keeps the size it
+    // opened at. Empty in a plug-in host, whose window is no managed window of its own.
+    std::optional<juce::Point<int>> openingSize;
+    void keepOpeningSize();
     ScopeView::Meters readMeters() const;
 
     //==============================================================================

@@ -82,3 +82,14 @@ bool PluginEditor::saveWidthAsDefault()
     processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
     return written;
 }
+
+void PluginEditor::keepOpeningSize()
+{
+    if (! openingSize.has_value())
+        return;
+
+    if (hostWindowWatch.isReady (now()))
+        openingSize.reset();
+    else if (getWidth() != openingSize->x || getHeight() != openingSize->y)
+        setSize (openingSize->x, openingSize->y);
+}

@@ -167,6 +167,8 @@ void PluginEditor::tick()
         else if (code == 3)  updateSourceReadout();
     }
 
+    keepOpeningSize();
+
     {
         const auto open = readScopeUiState().open;
 

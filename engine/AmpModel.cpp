@@ -18,15 +18,20 @@ namespace k36e
         constexpr double silenceThreshold = 1e-7;
         constexpr int32_t idleCountLimit = 100000;
         constexpr int32_t samplesBeforeFreeze = 2048;
-
-        // The rest state is a snapshot, not the circuit's DC equilibrium, and the
-        // core keeps a remanent flux after signal that silence never removes, so
-        // the freeze looks at the primary alone: near rest and no longer moving.
-        // The reset to rest restores a matching flux and hysteresis state, and the
-        // step to the rest output stays below -79 dBFS at the path output.
-        constexpr double freezePrimaryTolerance = 0.05;
-        constexpr double freezeStillness = 1e-4;
         constexpr double turnsRatio = 25.0;
+
+        // The freeze waits until every state is still enough. After a note the
+        // core and the bias settle together in a mode that decays with about 3 s
+        // (measured); a state's change per sample times that many samples is
+        // how far it can still go. What is left may be at most 1e-5 T of flux or
+        // play (-100 dB of peak at the output needs 2e-5 T at the hottest drive
+        // at Load step 5) and 1e-3 V on a capacitor; the solved voltages, which
+        // wander by the solver's tolerance, and the loudspeaker's view may move
+        // by at most 1e-5 V a sample.
+        constexpr double slowModeSeconds = 3.0;
+        constexpr double fluxLeftBound = 1e-5;
+        constexpr double capacitorLeftBound = 1e-3;
+        constexpr double solvedStepBound = 1e-5;
 
         constexpr double couplingTimeConstant = 150000.0 * 5e-7;
         constexpr double inverterCathodeOhms = 220.0;
@@ -46,7 +51,6 @@ namespace k36e
     void AmpModel::prepare (double rate) noexcept
     {
         period = 1.0 / (rate > 0.0 ? rate : 48000.0);
-        frozen = false;
         resetToRest();
     }
 
@@ -67,6 +71,8 @@ namespace k36e
         primaryVoltage = restPrimary;
         inverterOut = 0.0;
         idleCount = 0;
+        frozen = false;
+        heldOutput = restPrimary / turnsRatio;
 
         sensitivityValid = false;
         lastInput = 0.0;
@@ -88,7 +94,7 @@ namespace k36e
             idleCount = std::min (idleCount + 1, idleCountLimit);
 
             if (frozen)
-                return restOutput;
+                return heldOutput;
         }
         else
         {
@@ -96,7 +102,6 @@ namespace k36e
             frozen = false;
         }
 
-        const auto previousPrimary = primaryVoltage;
         evaluationCount = 0;
         residualTolerance = std::max (4e-8 * std::abs (primaryVoltage), 1e-7);
         inverseResidualTolerance = 1.0 / residualTolerance;
@@ -115,17 +120,10 @@ namespace k36e
         if (s.driverOut - s.z > 0.0 || s.y - s.z > 0.0 || s.plateCurrentA < 1.0 || s.plateCurrentB < 1.0)
             overdriveCount = static_cast<int32_t> (static_cast<uint32_t> (overdriveCount) + 1u);
 
-        updateState();
+        const auto motion = updateState();
+        const auto loadMotion = std::abs (theveninVoltage - lastTheveninVoltage) / solvedStepBound;
         lastInput = u;
-
-        if (idleCount > samplesBeforeFreeze
-            && std::abs (primaryVoltage - restPrimary) < freezePrimaryTolerance
-            && std::abs (primaryVoltage - previousPrimary) < freezeStillness)
-        {
-            resetToRest();
-            frozen = true;
-            return restOutput;
-        }
+        lastTheveninVoltage = theveninVoltage;
 
         const auto out = primaryVoltage / turnsRatio;
 
@@ -136,29 +134,66 @@ namespace k36e
             return 0.0;
         }
 
+        // Holding in place is transparent only once nothing that remembers can
+        // still move the output audibly: the slow recovery of the coupling,
+        // screen and cathode states and of the core after a note, and the
+        // loudspeaker still settling on the held voltage.
+        heldOutput = out;
+        frozen = idleCount > samplesBeforeFreeze && std::max (motion, loadMotion) < 1.0;
         return out;
     }
 
-    void AmpModel::updateState() noexcept
+    double AmpModel::updateState() noexcept
     {
         const auto& s = solution;
 
+        // The largest change of any state this sample over what it may still move.
+        const auto samplesLeft = slowModeSeconds / period;
+        const auto fluxMotionWeight = samplesLeft / fluxLeftBound;
+        const auto capacitorMotionWeight = samplesLeft / capacitorLeftBound;
+        constexpr auto solvedMotionWeight = 1.0 / solvedStepBound;
+        auto motion = 0.0;
+        const auto track = [&motion] (double before, double after, double weight) noexcept
+        {
+            motion = std::max (motion, std::abs (after - before) * weight);
+        };
+
+        track (flux, s.flux, fluxMotionWeight);
         flux = s.flux;
 
         for (int k = 0; k < TransformerCore::playCount; ++k)
-            play[k] = TransformerCore::advancePlay (play[k], flux, TransformerCore::playHalfWidth[k]);
+        {
+            const auto next = TransformerCore::advancePlay (play[k], flux, TransformerCore::playHalfWidth[k]);
+            track (play[k], next, fluxMotionWeight);
+            play[k] = next;
+        }
+
+        const auto driverCouplingNext = driverCoupling + (s.driverPlate - driverCoupling) / couplingTimeConstant * period;
+        const auto inverterCouplingNext = inverterCoupling + (s.inverterPlate - inverterCoupling) / couplingTimeConstant * period;
+        const auto inverterCathodeNext = inverterCathode + (0.001 * s.inverterCathodeCurrent - inverterCathode / inverterCathodeOhms)
+                                                             / inverterCathodeFarads * period;
+        const auto screenSupplyNext = screenSupply + ((screenSupplyVolts - screenSupply) / screenDropOhms
+                                                       - 0.001 * (s.screenCurrentA + s.screenCurrentB)) / screenFarads * period;
+
+        track (driverPlate, s.driverPlate, solvedMotionWeight);
+        track (inverterPlate, s.inverterPlate, solvedMotionWeight);
+        track (driverCoupling, driverCouplingNext, capacitorMotionWeight);
+        track (inverterCoupling, inverterCouplingNext, capacitorMotionWeight);
+        track (inverterCathode, inverterCathodeNext, capacitorMotionWeight);
+        track (screenSupply, screenSupplyNext, capacitorMotionWeight);
+        track (primaryVoltage, s.x, solvedMotionWeight);
+        track (inverterOut, s.y, solvedMotionWeight);
+        track (outputCathode, s.z, solvedMotionWeight);
 
         driverPlate = s.driverPlate;
         inverterPlate = s.inverterPlate;
-        driverCoupling += (s.driverPlate - driverCoupling) / couplingTimeConstant * period;
-        inverterCoupling += (s.inverterPlate - inverterCoupling) / couplingTimeConstant * period;
-        inverterCathode += (0.001 * s.inverterCathodeCurrent - inverterCathode / inverterCathodeOhms)
-                             / inverterCathodeFarads * period;
-        screenSupply += ((screenSupplyVolts - screenSupply) / screenDropOhms
-                          - 0.001 * (s.screenCurrentA + s.screenCurrentB)) / screenFarads * period;
-
+        driverCoupling = driverCouplingNext;
+        inverterCoupling = inverterCouplingNext;
+        inverterCathode = inverterCathodeNext;
+        screenSupply = screenSupplyNext;
         primaryVoltage = s.x;
         inverterOut = s.y;
         outputCathode = s.z;
+        return motion;
     }
 }

@@ -31,8 +31,10 @@ namespace k36e
             load.driveVoltage (view, v);
             out = -v * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step);
 
-        After 2048 silent samples near rest the model freezes and returns the rest
-        output without computing, until the drive reaches 1e-7 again. A
+        After at least 2048 silent samples, once no state moves fast enough to
+        change the output by more than -100 dB of its peak before it settles, the
+        model freezes in place: it returns its last output without computing and
+        resumes from the same state when the drive reaches 1e-7 again. A
         non-finite drive or result returns the model to rest and yields 0.
     */
     struct AmpModel
@@ -44,7 +46,7 @@ namespace k36e
         static constexpr double driveGain = 5.45339411;
         static constexpr double outputGain = 0.05773502692;
 
-        /** The secondary voltage at rest, returned while frozen. */
+        /** The secondary voltage at rest. */
         static constexpr double restOutput = -0.00037848518149492436;
 
         /** Evaluations a single sample can take at most: 16 in Newton, then in the
@@ -64,7 +66,7 @@ namespace k36e
         /** Sets the sample period and returns to rest. */
         void prepare (double rate) noexcept;
 
-        /** The rest state; invalidates the predictor. */
+        /** The rest state; invalidates the predictor and ends a freeze. */
         void resetToRest() noexcept;
 
         /** One sample: u is the first grid's drive in volts; returns the secondary voltage. */
@@ -114,8 +116,10 @@ namespace k36e
         */
         void lineariseSolution (double u) noexcept;
 
-        /** Moves the state on to the solution of the sample just solved. */
-        void updateState() noexcept;
+        /** Moves the state on to the solution of the sample just solved; returns the
+            largest weighted change of a state.
+        */
+        double updateState() noexcept;
 
         /** The primary current balance at x with y and z solved by inner iterations;
             fills solution and counts one evaluation.
@@ -144,6 +148,8 @@ namespace k36e
         double theveninResistance = 0.0;
         int32_t idleCount = 0;
         bool frozen = false;
+        double heldOutput = 0.0;            // the last output, returned while frozen
+        double lastTheveninVoltage = 0.0;
         int32_t overdriveCount = 0;
         int32_t fallbackCount = 0;          // samples whose Newton solve failed over to the fallback (wraps)
 

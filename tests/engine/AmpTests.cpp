@@ -37,7 +37,7 @@ namespace
     }
 }
 
-TEST (AmpModel, RestsAtTheRestOutputAndFreezesAfter2048SilentSamples)
+TEST (AmpModel, RestsAtTheRestOutputAndFreezesInPlaceAfterAtLeast2048SilentSamples)
 {
     auto amp = preparedAmp (48000.0);
 
@@ -49,15 +49,29 @@ TEST (AmpModel, RestsAtTheRestOutputAndFreezesAfter2048SilentSamples)
         ASSERT_GE (amp->evaluationCount, 1);
     }
 
-    EXPECT_EQ (amp->processSample (0.0), AmpModel::restOutput);
-    EXPECT_TRUE (amp->frozen);
+    auto last = 0.0;
+    long silent = 2048;
 
+    while (! amp->frozen && silent < 60L * 48000L)
+    {
+        last = amp->processSample (0.0);
+        ++silent;
+    }
+
+    // The rest values are a snapshot, not the model's own equilibrium: it settles
+    // on from there before it freezes.
+    ASSERT_TRUE (amp->frozen);
+
+    const auto held = *amp;
     amp->evaluationCount = -1;
 
     for (int n = 0; n < 1000; ++n)
-        ASSERT_EQ (amp->processSample (5e-8), AmpModel::restOutput);
+        ASSERT_EQ (amp->processSample (5e-8), last) << "a frozen model holds its last output";
 
     EXPECT_EQ (amp->evaluationCount, -1) << "a frozen model computes nothing";
+    EXPECT_EQ (amp->flux, held.flux);
+    EXPECT_EQ (amp->primaryVoltage, held.primaryVoltage);
+    EXPECT_EQ (amp->driverCoupling, held.driverCoupling);
 
     amp->processSample (1e-7);
     EXPECT_FALSE (amp->frozen);
@@ -413,7 +427,7 @@ TEST (AmpModel, NewtonFailureKeepsTheBestPointOfTheRunNotTheLast)
     EXPECT_GT (worseLastTrials, 0) << "the fixture must contain a last trial worse than an earlier one";
 }
 
-TEST (AmpModel, FreezesAfterSilenceAtEveryLoadStep)
+TEST (AmpModel, FreezesInPlaceAfterSilenceAtEveryLoadStep)
 {
     constexpr double rate = 48000.0;
 
@@ -425,20 +439,23 @@ TEST (AmpModel, FreezesAfterSilenceAtEveryLoadStep)
             path.process (musicSample (0.5, rate, n));
 
         long silent = 0;
+        auto last = 0.0;
 
-        while (! path.amp->frozen && silent < static_cast<long> (rate))
+        while (! path.amp->frozen && silent < static_cast<long> (60.0 * rate))
         {
-            path.process (0.0);
+            last = path.process (0.0);
             ++silent;
         }
 
         ASSERT_TRUE (path.amp->frozen) << "step " << step;
         EXPECT_GT (silent, 2048) << "step " << step;
 
+        // The core keeps the note's remanence; the output stays where it was.
+        EXPECT_NE (path.amp->play[0], preparedAmp (rate)->play[0]) << "step " << step;
         path.amp->evaluationCount = -1;
 
         for (int n = 0; n < 100; ++n)
-            EXPECT_EQ (path.process (0.0), -AmpModel::restOutput * AmpModel::outputGain * AmpModel::outputScaleForLoadStep (step));
+            EXPECT_EQ (path.process (0.0), last) << "step " << step;
 
         EXPECT_EQ (path.amp->evaluationCount, -1) << "step " << step << ": a frozen model computes nothing";
     }
