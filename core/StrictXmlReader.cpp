@@ -1,9 +1,11 @@
 #include "core/StrictXmlReader.h"
+#include "core/StringHash.h"
 #include "platform/RegularFileReads.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -221,15 +223,47 @@ namespace
             }
         }
 
-        bool readName (juce::String& name)
+        // A name as read: its text, and its pooled form once it has been
+        // used for an attribute.
+        struct KnownName
+        {
+            juce::String text;
+            juce::Identifier pooled;
+        };
+
+        // Names repeat on every element: each distinct one is checked once
+        // per document (up to a limit, beyond which names are checked each time).
+        KnownName* readName()
         {
             const auto* start = p;
 
             while (p < end && ! isSpace (*p) && std::strchr ("=/><\"'&", *p) == nullptr)
                 ++p;
 
-            name = juce::String::fromUTF8 (start, (int) (p - start));
-            return juce::XmlElement::isValidXmlName (name);
+            const std::string_view bytes (start, (size_t) (p - start));
+
+            if (const auto known = knownNames.find (bytes); known != knownNames.end())
+                return &known->second;
+
+            auto text = juce::String::fromUTF8 (start, (int) bytes.size());
+            if (! juce::XmlElement::isValidXmlName (text))
+                return nullptr;
+
+            if (knownNames.size() >= maxKnownNames)
+            {
+                uncachedName = { std::move (text), {} };
+                return &uncachedName;
+            }
+
+            return &knownNames.emplace (std::string (bytes), KnownName { std::move (text), {} }).first->second;
+        }
+
+        static const juce::Identifier& pooled (KnownName& name)
+        {
+            if (name.pooled.isNull())
+                name.pooled = juce::Identifier (name.text);
+
+            return name.pooled;
         }
 
         bool readReference (std::string& out)
@@ -290,26 +324,37 @@ namespace
 
             for (;;)
             {
+                // Plain text is taken a run at a time; a value without
+                // references becomes a string straight from the input.
+                const auto* run = p;
+
+                while (p < end && *p != quote && *p != '&' && *p != '<')
+                    ++p;
+
                 if (p == end || *p == '<')
                     return false;
 
                 if (*p == quote)
                 {
+                    if (bytes.empty())
+                    {
+                        value = juce::String::fromUTF8 (run, (int) (p - run));
+                    }
+                    else
+                    {
+                        bytes.append (run, (size_t) (p - run));
+                        value = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+                    }
+
                     ++p;
-                    value = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
                     return true;
                 }
 
-                if (*p == '&')
-                {
-                    ++p;
-                    if (! readReference (bytes))
-                        return false;
-                }
-                else
-                {
-                    bytes += *p++;
-                }
+                bytes.append (run, (size_t) (p - run));
+                ++p;
+
+                if (! readReference (bytes))
+                    return false;
             }
         }
 
@@ -317,11 +362,11 @@ namespace
         bool readStartTag()
         {
             ++p;
-            juce::String tag;
-            if (! readName (tag) || (int) open.size() + 1 > maxDepth)
+            const auto* tag = readName();
+            if (tag == nullptr || (int) open.size() + 1 > maxDepth)
                 return false;
 
-            auto element = std::make_unique<juce::XmlElement> (tag);
+            auto element = std::make_unique<juce::XmlElement> (tag->text);
             int attributes = 0;
 
             for (;;)
@@ -341,8 +386,8 @@ namespace
                     return true;
                 }
 
-                juce::String name, value;
-                if (! spaced || ! readName (name))
+                KnownName* name = nullptr;
+                if (! spaced || (name = readName()) == nullptr)
                     return false;
 
                 skipSpace();
@@ -352,22 +397,23 @@ namespace
                 ++p;
                 skipSpace();
 
-                if (! readAttributeValue (value) || element->hasAttribute (name) || ++attributes > maxAttributesPerElement)
+                juce::String value;
+                if (! readAttributeValue (value) || element->hasAttribute (name->text) || ++attributes > maxAttributesPerElement)
                     return false;
 
-                element->setAttribute (juce::Identifier (name), value);
+                element->setAttribute (pooled (*name), value);
             }
         }
 
         bool readEndTag()
         {
             p += 2;
-            juce::String tag;
-            if (! readName (tag))
+            const auto* tag = readName();
+            if (tag == nullptr)
                 return false;
 
             skipSpace();
-            if (! startsWith (">") || tag != open.back().element->getTagName())
+            if (! startsWith (">") || tag->text != open.back().element->getTagName())
                 return false;
 
             ++p;
@@ -416,6 +462,10 @@ namespace
         const int maxDepth;
         std::vector<OpenElement> open;
         std::unique_ptr<juce::XmlElement> root;
+
+        static constexpr size_t maxKnownNames = 1024;
+        std::unordered_map<std::string, KnownName, BytesHash, std::equal_to<>> knownNames;
+        KnownName uncachedName;
     };
 }
 
