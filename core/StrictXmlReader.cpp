@@ -176,6 +176,11 @@ namespace
 
         static bool isSpace (char c) noexcept    { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+        static bool endsName (char c) noexcept
+        {
+            return isSpace (c) || c == '=' || c == '/' || c == '>' || c == '<' || c == '"' || c == '\'' || c == '&' || c == 0;
+        }
+
         bool skipSpace() noexcept
         {
             const auto* start = p;
@@ -223,21 +228,14 @@ namespace
             }
         }
 
-        // A name as read: its text, and its pooled form once it has been
-        // used for an attribute.
-        struct KnownName
-        {
-            juce::String text;
-            juce::Identifier pooled;
-        };
-
-        // Names repeat on every element: each distinct one is checked once
-        // per document (up to a limit, beyond which names are checked each time).
-        KnownName* readName()
+        // Names repeat on every element: each distinct one is checked and
+        // pooled once per document (up to a limit, beyond which names are
+        // checked each time).
+        const juce::Identifier* readName()
         {
             const auto* start = p;
 
-            while (p < end && ! isSpace (*p) && std::strchr ("=/><\"'&", *p) == nullptr)
+            while (p < end && ! endsName (*p))
                 ++p;
 
             const std::string_view bytes (start, (size_t) (p - start));
@@ -245,25 +243,17 @@ namespace
             if (const auto known = knownNames.find (bytes); known != knownNames.end())
                 return &known->second;
 
-            auto text = juce::String::fromUTF8 (start, (int) bytes.size());
+            const auto text = juce::String::fromUTF8 (start, (int) bytes.size());
             if (! juce::XmlElement::isValidXmlName (text))
                 return nullptr;
 
             if (knownNames.size() >= maxKnownNames)
             {
-                uncachedName = { std::move (text), {} };
+                uncachedName = juce::Identifier (text);
                 return &uncachedName;
             }
 
-            return &knownNames.emplace (std::string (bytes), KnownName { std::move (text), {} }).first->second;
-        }
-
-        static const juce::Identifier& pooled (KnownName& name)
-        {
-            if (name.pooled.isNull())
-                name.pooled = juce::Identifier (name.text);
-
-            return name.pooled;
+            return &knownNames.emplace (std::string (bytes), juce::Identifier (text)).first->second;
         }
 
         bool readReference (std::string& out)
@@ -366,7 +356,7 @@ namespace
             if (tag == nullptr || (int) open.size() + 1 > maxDepth)
                 return false;
 
-            auto element = std::make_unique<juce::XmlElement> (tag->text);
+            auto element = std::make_unique<juce::XmlElement> (*tag);
             int attributes = 0;
 
             for (;;)
@@ -386,7 +376,7 @@ namespace
                     return true;
                 }
 
-                KnownName* name = nullptr;
+                const juce::Identifier* name = nullptr;
                 if (! spaced || (name = readName()) == nullptr)
                     return false;
 
@@ -398,10 +388,10 @@ namespace
                 skipSpace();
 
                 juce::String value;
-                if (! readAttributeValue (value) || element->hasAttribute (name->text) || ++attributes > maxAttributesPerElement)
+                if (! readAttributeValue (value) || element->hasAttribute (name->toString()) || ++attributes > maxAttributesPerElement)
                     return false;
 
-                element->setAttribute (pooled (*name), value);
+                element->setAttribute (*name, value);
             }
         }
 
@@ -413,7 +403,7 @@ namespace
                 return false;
 
             skipSpace();
-            if (! startsWith (">") || tag->text != open.back().element->getTagName())
+            if (! startsWith (">") || tag->toString() != open.back().element->getTagName())
                 return false;
 
             ++p;
@@ -464,8 +454,8 @@ namespace
         std::unique_ptr<juce::XmlElement> root;
 
         static constexpr size_t maxKnownNames = 1024;
-        std::unordered_map<std::string, KnownName, BytesHash, std::equal_to<>> knownNames;
-        KnownName uncachedName;
+        std::unordered_map<std::string, juce::Identifier, BytesHash, std::equal_to<>> knownNames;
+        juce::Identifier uncachedName;
     };
 }
 
