@@ -103,7 +103,11 @@ namespace k36e
     private:
         struct SampleSolve;
 
-        void stepRamp() noexcept;
+        void advanceRamp() noexcept;
+        bool formMatrices() noexcept;
+        bool hasNetlistOf (const K36Engine&) const noexcept;
+        void takeMatricesFrom (const K36Engine&) noexcept;
+        static void rebuildMatricesSharing (K36Engine& a, K36Engine& b) noexcept;
         double renderOversampled (double x) noexcept;
 
         // The render of one engine, or of several at one rate side by side.
