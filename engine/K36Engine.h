@@ -57,7 +57,8 @@ namespace k36e
         /** Two engines' samples at once, with exactly the results of a.processSample (xa)
             and b.processSample (xb): the two circuits' solves are interleaved, so that
             each fills the other's waits. Engines at different rates, or with different
-            valves, take their turns instead.
+            valves, take their turns instead. Engines that ramp through the same
+            netlist share each sample's inversion.
         */
         static void processSamplePair (K36Engine& a, double xa, K36Engine& b, double xb,
                                        double& ya, double& yb) noexcept;
