@@ -121,7 +121,6 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
 {
     const auto& root = getPresetBankRoot();
     const auto resolvedRoot = platform::resolvedPath (root, true).trimCharactersAtEnd ("/");
-    std::unordered_map<std::string, FolderContents, BytesHash, std::equal_to<>> folders;
     std::vector<juce::File> found ((size_t) keys.size());
 
     // A usable key has no empty, "." or ".." component, so the framework's
@@ -131,39 +130,44 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
     if (resolvedRoot.isEmpty())
         return found;
 
-    for (size_t i = 0; i < found.size(); ++i)
+    // Looked up by the keys' own bytes: no path is built for keys that find
+    // nothing. The keys are taken folder by folder, so that what a folder
+    // holds is at hand while its keys are looked up.
+    const auto splitKey = [&keys] (size_t i)
     {
-        const auto& key = keys.getReference ((int) i);
-        const std::string_view bytes (key.toRawUTF8());
-
-        if (! isUsableKey (bytes))
-            continue;
-
-        // Looked up by the key's own bytes: no path is built for keys that
-        // find nothing.
+        const std::string_view bytes (keys.getReference ((int) i).toRawUTF8());
         const auto slash = bytes.rfind ('/');
-        const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
-        const auto name = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
-        auto place = folders.find (folderKey);
+        return slash == std::string_view::npos ? std::pair (std::string_view(), bytes)
+                                               : std::pair (bytes.substr (0, slash), bytes.substr (slash + 1));
+    };
 
-        if (place == folders.end())
-        {
-            const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
-            place = folders.emplace (std::string (folderKey), lookInto (folder, resolvedRoot)).first;
-        }
+    std::unordered_map<std::string_view, std::vector<size_t>> keysByFolder;
 
-        const auto& contents = place->second;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (isUsableKey (std::string_view (keys.getReference ((int) i).toRawUTF8())))
+            keysByFolder[splitKey (i).first].push_back (i);
 
-        if (contents.files.find (name) != contents.files.end())
+    for (const auto& [folderKey, indices] : keysByFolder)
+    {
+        const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
+        const auto contents = lookInto (folder, resolvedRoot);
+
+        for (const auto i : indices)
         {
-            found[i] = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
-        }
-        else if (contents.links.find (name) != contents.links.end())
-        {
-            // A link may lead anywhere: it is followed on its own.
-            const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
-            if (platform::liesInside (file, root, true))
-                found[i] = file;
+            const auto name = splitKey (i).second;
+            const auto& key = keys.getReference ((int) i);
+
+            if (contents.files.find (name) != contents.files.end())
+            {
+                found[i] = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
+            }
+            else if (contents.links.find (name) != contents.links.end())
+            {
+                // A link may lead anywhere: it is followed on its own.
+                const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
+                if (platform::liesInside (file, root, true))
+                    found[i] = file;
+            }
         }
     }
 
