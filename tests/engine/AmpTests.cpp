@@ -361,11 +361,11 @@ TEST (AmpModel, PredictorMovesTheLastSolutionAlongItsDriveSensitivity)
 
     struct Case { double du, zSensitivity; double x, y, z; };
     const double s0 = amp.sensitivity[0], s1 = amp.sensitivity[1], s2 = amp.sensitivity[2];
-    const auto tooFar = 400.0 / std::abs (s0);
+    const auto tooFar = 1200.0 / std::abs (s0);
     const Case cases[] {
         { 0.01, s2, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * s2 },
         { -0.2, s2, x - 0.2 * s0, y - 0.2 * s1, std::max (z - 0.2 * s2, 0.0) },
-        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::max (z + 1.01 * tooFar * s2, 0.0) },   // 400 V or more: x stays
+        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::max (z + 1.01 * tooFar * s2, 0.0) },   // 1200 V or more: x stays
         { 0.01, 1e5, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * 1e5 },                                // the cathode may climb far
         { 0.01, -1e5, x + 0.01 * s0, y + 0.01 * s1, 0.0 },                                          // but never below ground
     };
