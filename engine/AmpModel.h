@@ -179,6 +179,14 @@ namespace k36e
         Evaluation solution;
 
     private:
+        struct InverterSolution
+        {
+            double y, residual, slope, plate, cathodeCurrent;
+        };
+
+        /** The inverter output for a first-stage output, by bracketed Newton from y. */
+        InverterSolution solveInverter (double driverOut, double y) noexcept;
+
         double residualTolerance = 1e-7;
         double inverseResidualTolerance = 1e7;
 

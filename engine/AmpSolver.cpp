@@ -251,6 +251,13 @@ namespace k36e
     bool AmpModel::solveNewton (double u, Point start) noexcept
     {
         auto current = evaluate (u, flux, start.x, start.y, start.z);
+
+        // A predicted inverter output that leaves the inverter cut off where it
+        // should conduct makes Newton jump to the cut-off output and back; the
+        // inverter alone is solved first instead.
+        if (current.jacobian[1][1] > -1.001 && current.residual[1] > 1.0)
+            current = evaluate (u, flux, start.x, solveInverter (current.driverOut, start.y).y, start.z);
+
         auto best = current;
         auto inverse = invert (current.jacobian);
 
@@ -357,23 +364,6 @@ namespace k36e
         e.driverOut = e.driverPlate - driverCoupling;
         const auto driverOutByX = -platePullUpKilohms * driver.dPlateDGrid * feedback;
 
-        struct InverterState
-        {
-            double residual, slope, plate, cathodeCurrent;
-        };
-
-        const auto inverterAt = [&] (double y)
-        {
-            const auto grid = (e.driverOut + y) * 0.5 - inverterCathode;
-            const auto valve = smallPentode (grid, SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
-            InverterState s;
-            s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
-            s.residual = s.plate - inverterCoupling - y;
-            s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
-            s.cathodeCurrent = valve.cathode;
-            return s;
-        };
-
         // The inner solves start where the last trial's solution moves to along
         // its tangent; their brackets keep a poor start safe.
         auto y = inverterOut;
@@ -386,32 +376,8 @@ namespace k36e
             z = std::max (z + scalarTangent.cathodeByPrimary * dx, 0.0);
         }
 
-        // q(y) = a2(y) - y, with the inverter's output a2 falling as its grid
-        // rises: like the cathode below, each point tried bounds y between itself
-        // and a2 there (the root itself when the inverter is cut off), and Newton
-        // steps that leave those bounds bisect them.
-        auto inverter = inverterAt (y);
-        auto yLo = -std::numeric_limits<double>::infinity(), yHi = std::numeric_limits<double>::infinity();
-
-        for (int step = 0; step < inverterSteps && ! (std::abs (inverter.residual) < innerInverterTolerance); ++step)
-        {
-            const auto q = inverter.residual;
-
-            if (q > 0.0) { yLo = std::max (yLo, y); yHi = std::min (yHi, y + q); }
-            else         { yHi = std::min (yHi, y); yLo = std::max (yLo, y + q); }
-
-            const auto previous = y;
-            y += std::clamp (-q / inverter.slope, -10.0, 10.0);
-
-            if (! (y >= yLo && y <= yHi))
-                y = (yLo + yHi) * 0.5;
-
-            if (y == previous)
-                break;
-
-            inverter = inverterAt (y);
-        }
-
+        const auto inverter = solveInverter (e.driverOut, y);
+        y = inverter.y;
         inverterOut = y;
         e.y = y;
         e.inverterPlate = inverter.plate;
@@ -495,6 +461,50 @@ namespace k36e
 
         solution = e;
         return e.residual[0];
+    }
+
+    AmpModel::InverterSolution AmpModel::solveInverter (double driverOut, double y) noexcept
+    {
+        const auto inverterAt = [&] (double output)
+        {
+            const auto grid = (driverOut + output) * 0.5 - inverterCathode;
+            const auto valve = smallPentode (grid, SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
+            InverterSolution s;
+            s.y = output;
+            s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
+            s.residual = s.plate - inverterCoupling - output;
+            s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
+            s.cathodeCurrent = valve.cathode;
+            return s;
+        };
+
+        // q(y) = a2(y) - y, with the inverter's output a2 falling as its grid
+        // rises: like the cathode in scalarResidual, each point tried bounds y
+        // between itself and a2 there (the root itself when the inverter is cut
+        // off), and Newton steps that leave those bounds bisect them.
+        auto inverter = inverterAt (y);
+        auto yLo = -std::numeric_limits<double>::infinity(), yHi = std::numeric_limits<double>::infinity();
+
+        for (int step = 0; step < inverterSteps && ! (std::abs (inverter.residual) < innerInverterTolerance); ++step)
+        {
+            const auto q = inverter.residual;
+
+            if (q > 0.0) { yLo = std::max (yLo, y); yHi = std::min (yHi, y + q); }
+            else         { yHi = std::min (yHi, y); yLo = std::max (yLo, y + q); }
+
+            const auto previous = y;
+            y += std::clamp (-q / inverter.slope, -10.0, 10.0);
+
+            if (! (y >= yLo && y <= yHi))
+                y = (yLo + yHi) * 0.5;
+
+            if (y == previous)
+                break;
+
+            inverter = inverterAt (y);
+        }
+
+        return inverter;
     }
 
     void AmpModel::solveScalar (double u) noexcept

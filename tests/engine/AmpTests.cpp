@@ -270,7 +270,9 @@ TEST (AmpModel, NewtonFailureHandsTheBestPointToTheScalarFallback)
     amp->theveninResistance = 8.0;
 
     // One evaluation short of the budget: Newton gets its start point only, and fails.
-    const AmpModel::Point start { solution + 45.0, amp->inverterOut + 1.0, amp->outputCathode };
+    // The inverter output starts above where the inverter would put it (it
+    // conducts there), so the start is evaluated as it is.
+    const AmpModel::Point start { solution + 45.0, amp->inverterOut + 150.0, amp->outputCathode };
     amp->evaluationCount = 15;
 
     EXPECT_FALSE (amp->solveNewton (0.2, start));
