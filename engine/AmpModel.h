@@ -99,7 +99,8 @@ namespace k36e
         };
 
         /** Step A: the start of this sample's solve, the last solution moved along
-            its sensitivity to the drive, or by the feedback alone.
+            its sensitivity to the drive, or by the feedback alone. An earlier
+            solution whose drive lies four times nearer is moved instead.
         */
         Point predict (double u) const noexcept;
 
@@ -169,6 +170,17 @@ namespace k36e
         double lastInput = 0.0;
         double sensitivity[3] {};           // d(x, y, z)/du at the last Newton solution
         bool sensitivityValid = false;
+
+        /** A solution of an earlier sample, with its drive and sensitivity. */
+        struct PastSolution
+        {
+            double u = 0.0, x = 0.0, y = 0.0, z = 0.0;
+            double sensitivity[3] {};
+            bool valid = false;
+        };
+
+        static constexpr int pastSolutionCount = 3;
+        PastSolution pastSolutions[pastSolutionCount];   // the samples before the last, newest first
         int32_t evaluationCount = 0;
 
         // The small pentodes' laws at their screens and plates, which hold still

@@ -142,14 +142,30 @@ namespace k36e
 
     AmpModel::Point AmpModel::predict (double u) const noexcept
     {
-        const auto du = u - lastInput;
-        Point p { primaryVoltage, inverterOut, outputCathode };
+        PastSolution from { lastInput, primaryVoltage, inverterOut, outputCathode,
+                            { sensitivity[0], sensitivity[1], sensitivity[2] }, sensitivityValid };
 
-        if (sensitivityValid)
+        // In the treble a few samples make a cycle, and a solution from one cycle
+        // back often had a drive much nearer this one than the last sample had.
+        auto nearest = 0.25 * std::abs (u - lastInput);
+
+        for (const auto& past : pastSolutions)
         {
-            p.x += du * sensitivity[0];
-            p.y += du * sensitivity[1];
-            p.z += du * sensitivity[2];
+            if (past.valid && std::abs (u - past.u) < nearest)
+            {
+                from = past;
+                nearest = std::abs (u - past.u);
+            }
+        }
+
+        const auto du = u - from.u;
+        Point p { from.x, from.y, from.z };
+
+        if (from.valid)
+        {
+            p.x += du * from.sensitivity[0];
+            p.y += du * from.sensitivity[1];
+            p.z += du * from.sensitivity[2];
         }
         else if (const auto feedback = feedbackScale * feedbackDivider; feedback > 0.0)
         {
@@ -160,10 +176,10 @@ namespace k36e
         // A linearisation that moves x further than the plates can swing is
         // broken; the feedback's rough guess goes no further than Newton's
         // longest step.
-        const auto limit = sensitivityValid ? maximumPredictedStepVolts : maximumStepVolts;
+        const auto limit = from.valid ? maximumPredictedStepVolts : maximumStepVolts;
 
-        if (! (std::abs (p.x - primaryVoltage) < limit))
-            p.x = primaryVoltage;
+        if (! (std::abs (p.x - from.x) < limit))
+            p.x = from.x;
 
         p.z = std::max (p.z, 0.0);
         return p;
