@@ -497,7 +497,10 @@ namespace k36e
         // q(y) = a2(y) - y, with the inverter's output a2 falling as its grid
         // rises: like the cathode in scalarResidual, each point tried bounds y
         // between itself and a2 there (the root itself when the inverter is cut
-        // off), and Newton steps that leave those bounds bisect them.
+        // off), and Newton steps that leave those bounds bisect them. q bends
+        // down, so from above the root a full Newton step never overshoots; a
+        // fixed limit on the step only slowed the climb back from a far start
+        // past the step count.
         auto inverter = inverterAt (y);
         auto yLo = -std::numeric_limits<double>::infinity(), yHi = std::numeric_limits<double>::infinity();
 
@@ -509,7 +512,7 @@ namespace k36e
             else         { yHi = std::min (yHi, y); yLo = std::max (yLo, y + q); }
 
             const auto previous = y;
-            y += std::clamp (-q / inverter.slope, -10.0, 10.0);
+            y -= q / inverter.slope;
 
             if (! (y >= yLo && y <= yHi))
                 y = (yLo + yHi) * 0.5;
