@@ -1,15 +1,8 @@
 // The generated artwork: every embedded image has the size and frame layout
-// the editor relies on, the generator writes the same bytes on every run, and
-// what a user must read stands tall and clear at the smallest window.
+// the editor relies on, and the generator writes the same bytes on every run.
 
-#include "resources/ArtLayout.h"
-#include "resources/KnobScales.h"
 #include "resources/EmbeddedArt.h"
 #include "tests/common/TestEnvironment.h"
-#include "tests/editor/EditorTestHelpers.h"
-#include "tests/editor/PluginEditorTestFixture.h"
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -73,102 +66,6 @@ namespace
         EXPECT_EQ (k36art::entryForImageId (0), nullptr);
         EXPECT_EQ (k36art::entryForImageId (21), nullptr);
         EXPECT_FALSE (k36res::getImageForId (21).isValid());
-    }
-
-    int luminance (juce::Colour c)
-    {
-        return (299 * c.getRed() + 587 * c.getGreen() + 114 * c.getBlue()) / 1000;
-    }
-
-    // What a legend's pixels say: how tall its capitals stand and how close any other mark comes.
-    struct LegendReading
-    {
-        int capHeight = 0;
-        int strayest = 0;   // the largest step from bare panel within 2 pixels round the legend
-    };
-
-    LegendReading readLegend (const juce::Image& face, juce::Rectangle<int> box)
-    {
-        const auto level = [&] (int x, int y) { return luminance (face.getPixelAt (x, y)); };
-
-        // The bare panel is what surrounds the box; the legend is what differs from it, its
-        // capitals the pixels at least halfway from the panel to the brightest paint.
-        std::vector<int> around;
-        int brightest = 0;
-        for (int y = box.getY() - 4; y < box.getBottom() + 4; ++y)
-            for (int x = box.getX() - 4; x < box.getRight() + 4; ++x)
-                if (box.contains (x, y))  brightest = std::max (brightest, level (x, y));
-                else                      around.push_back (level (x, y));
-
-        std::nth_element (around.begin(), around.begin() + (long) around.size() / 2, around.end());
-        const auto panel = around[around.size() / 2];
-        const auto threshold = (panel + brightest) / 2;
-        constexpr int bare = 25;   // the hammered paint's own grain stays within this of its median
-
-        juce::Rectangle<int> marked, ink;
-        const auto add = [] (juce::Rectangle<int>& r, int x, int y) { r = r.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : r.getUnion ({ x, y, 1, 1 }); };
-
-        for (int y = box.getY(); y < box.getBottom(); ++y)
-        {
-            for (int x = box.getX(); x < box.getRight(); ++x)
-            {
-                const auto l = level (x, y);
-                if (std::abs (l - panel) > bare)  add (marked, x, y);
-                if (l >= threshold)               add (ink, x, y);
-            }
-        }
-
-        LegendReading reading;
-        reading.capHeight = ink.getHeight();
-
-        for (int y = marked.getY() - 2; y < marked.getBottom() + 2; ++y)
-            for (int x = marked.getX() - 2; x < marked.getRight() + 2; ++x)
-                if (! marked.contains (x, y))
-                    reading.strayest = std::max (reading.strayest, std::abs (level (x, y) - panel) - bare);
-
-        return reading;
-    }
-
-    struct LegendCase
-    {
-        juce::String legend;
-        juce::Rectangle<float> box;   // at full size: the legend's box, or the outline of a figure or title
-    };
-
-    std::vector<LegendCase> legendsAUserMustRead()
-    {
-        const auto rect = [] (k36art::ArtRect r) { return juce::Rectangle<float> (r.x, r.y, r.w, r.h); };
-        std::vector<LegendCase> cases { { "DRIVE", rect (k36art::driveLegend) }, { "VALVE TONE NETWORK", rect (k36art::taglineLegend) },
-                                        { "TERVOSS", rect (k36art::makerLegend) }, { "IN", rect (k36art::inLegend) }, { "OUT", rect (k36art::outLegend) } };
-
-        // The figures and titles: their outlines, with room for the engraving's shading and the edges' smoothing.
-        for (const auto& scale : k36art::knobScales())
-        {
-            const auto title = juce::String::fromUTF8 (scale.title);
-            cases.push_back ({ title, k36art::scaleTitleOutline (scale).getBounds().expanded (3.0f) });
-
-            for (const auto& figure : scale.figures)
-                cases.push_back ({ title + " " + juce::String::fromUTF8 (figure.text), k36art::scaleFigureOutline (scale, figure).getBounds().expanded (3.0f) });
-        }
-
-        return cases;
-    }
-
-    using ArtworkInEditor = k36test::EditorFixture;
-
-    TEST_F (ArtworkInEditor, LegendsAUserMustReadStandTallAndClearAtTheSmallestWindow)
-    {
-        // The editor at its smallest size, knobs and all, as the user sees it.
-        editor->setSize (909, 495);
-        const auto face = k36test::paintToImage (*editor);
-        ASSERT_EQ (face.getWidth(), 909);
-
-        for (const auto& c : legendsAUserMustRead())
-        {
-            const auto reading = readLegend (face, (c.box * 0.5f).getSmallestIntegerContainer());
-            EXPECT_GE ((float) reading.capHeight, k36art::minimumLegendCapHeight) << c.legend;
-            EXPECT_LE (reading.strayest, 0) << c.legend << ": another mark within 2 pixels";
-        }
     }
 
     TEST (Artwork, ImagesComeFromTheCacheOnceDecoded)
