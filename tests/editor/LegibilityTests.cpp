@@ -7,6 +7,7 @@
 #include "tests/editor/PluginEditorTestFixture.h"
 #include "browser/VLBankBar.h"
 #include "core/ParamIDs.h"
+#include "editor/widgets/InlineMenu.h"
 #include "editor/widgets/SliderLAF.h"
 #include "editor/widgets/UiPalette.h"
 #include "resources/ArtLayout.h"
@@ -227,5 +228,18 @@ namespace
 
         for (const auto& [name, area] : cases)
             EXPECT_GE ((float) readWidgetText (face, area).capHeight, k36art::minimumLegendCapHeight) << name;
+    }
+
+    TEST (LegibilityOfTheMenu, HeadingsAndItemsStandTallInTheWindow)
+    {
+        // The in-window menu at the smallest window: a heading row (4..22), then an item (22..44).
+        juce::Component window;
+        window.setSize (909, 495);
+        InlineMenu menu;
+        menu.show (window, { 20, 30 }, window.getLocalBounds(), { { InlineMenuItem::heading ("PRESETS"), InlineMenuItem (1, "OPEN BANK") } }, [] (int) {});
+        const auto image = k36test::paintToImage (menu);
+
+        EXPECT_GE ((float) readWidgetText (image, { 20, 5, 110, 16 }).capHeight, k36art::minimumLegendCapHeight) << "heading";
+        EXPECT_GE ((float) readWidgetText (image, { 20, 23, 110, 20 }).capHeight, k36art::minimumLegendCapHeight) << "item";
     }
 }
