@@ -58,6 +58,9 @@ namespace k36art
     inline constexpr ArtRect inLegend        { 868.0f, 771.0f, 40.0f, 30.0f };    // the switch's two positions
     inline constexpr ArtRect outLegend       { 868.0f, 835.0f, 50.0f, 30.0f };
 
+    // The brass tag on the valve bay's floor that names the circuit, centred here.
+    inline constexpr float valveTagCentreX = 840.0f, valveTagCentreY = 482.0f;
+
     // The dark band under the top row of buttons (31 logical units).
     inline constexpr float topBandHeight = 62.0f;
 

@@ -169,6 +169,21 @@ namespace
         }
     }
 
+    TEST_F (Legibility, TheValveTagNamesEveryCircuitInTallFigures)
+    {
+        // The tag's middle: most of it brass, the figures across it.
+        const auto tagMiddle = (juce::Rectangle<float> (40.0f, 24.0f).withCentre ({ k36art::valveTagCentreX, k36art::valveTagCentreY }) * 0.5f)
+                                   .getSmallestIntegerContainer();
+
+        for (int circuit = 0; circuit < 3; ++circuit)
+        {
+            setPlain (ParamIDs::version, (float) circuit);
+            ASSERT_EQ (processor.getCircuitIndex(), circuit);
+            const auto face = smallestFace();
+            EXPECT_GE ((float) readWidgetText (face, tagMiddle).capHeight, k36art::minimumLegendCapHeight) << "circuit " << circuit;
+        }
+    }
+
     TEST_F (Legibility, TheWidgetsTextsStandTallAtTheSmallestWindow)
     {
         // A held message on the status line, a controller mapped to Bass with learn mode on
