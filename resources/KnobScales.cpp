@@ -7,11 +7,10 @@ namespace k36art
 {
     namespace
     {
-        constexpr double pi = 3.14159265358979323846;
-
         // The marks that matter stand a little larger than the rest.
         constexpr float emphasisScale = 1.15f;
 
+        // The condensed face narrowed a little more, so that the side figures of neighbouring knobs keep apart.
         constexpr float figureWidthScale = 0.9f;
 
         // Bare panel between a title and the highest figure under it.
@@ -59,8 +58,6 @@ namespace k36art
     {
         const auto height = legendFontHeight * (ink == FigureInk::plain ? 1.0f : emphasisScale);
         juce::Font font ("DejaVu Sans Condensed", height, juce::Font::bold);
-
-        // Narrower still, so that the side figures of neighbouring knobs keep apart.
         font.setHorizontalScale (figureWidthScale);
         return font;
     }
@@ -79,7 +76,7 @@ namespace k36art
     double scaleTickAngle (const KnobScale& s, int tick) noexcept
     {
         jassert (s.ticks > 1 && tick >= 0 && tick < s.ticks);
-        const auto span = knobTravelDegrees * pi / 180.0;
+        const auto span = juce::degreesToRadians (knobTravelDegrees);
         return -0.5 * span + span * tick / (s.ticks - 1);
     }
 

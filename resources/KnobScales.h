@@ -44,11 +44,11 @@ namespace k36art
     double scaleTickAngle (const KnobScale&, int tick) noexcept;   // clockwise from straight up, radians
 
     // The outline of a figure or title, placed where it is engraved. Each figure stands out
-    // from its tick's direction just far enough that its outline keeps clear of the ticks;
+    // along its tick's direction just far enough that its outline keeps clear of the ticks;
     // the title sits centred above the highest figure.
     juce::Path scaleFigureOutline (const KnobScale&, const ScaleFigure&);
     juce::Path scaleTitleOutline (const KnobScale&);
 
-    // The bare panel kept between a figure or title and the ticks, the knob or anything else.
+    // The bare panel kept between a figure's outline and the ends of the ticks.
     inline constexpr float scaleFigureClearance = 7.0f;
 }
