@@ -316,7 +316,7 @@ namespace k36e
             rebuildMatrices();
     }
 
-    void K36Engine::stepRamp() noexcept
+    void K36Engine::advanceRamp() noexcept
     {
         params.bass += rampStep[0];
         params.treble += rampStep[1];
@@ -347,9 +347,6 @@ namespace k36e
                 }
             }
         }
-
-        if (prepared)
-            rebuildMatrices();
     }
 
     void K36Engine::freezeRamp() noexcept

@@ -57,7 +57,8 @@ namespace k36e
         /** Two engines' samples at once, with exactly the results of a.processSample (xa)
             and b.processSample (xb): the two circuits' solves are interleaved, so that
             each fills the other's waits. Engines at different rates, or with different
-            valves, take their turns instead.
+            valves, take their turns instead. Engines that ramp through the same
+            netlist share each sample's inversion.
         */
         static void processSamplePair (K36Engine& a, double xa, K36Engine& b, double xb,
                                        double& ya, double& yb) noexcept;
@@ -103,7 +104,11 @@ namespace k36e
     private:
         struct SampleSolve;
 
-        void stepRamp() noexcept;
+        void advanceRamp() noexcept;
+        bool formMatrices() noexcept;
+        bool hasNetlistOf (const K36Engine&) const noexcept;
+        void takeMatricesFrom (const K36Engine&) noexcept;
+        static void rebuildMatricesSharing (K36Engine& a, K36Engine& b) noexcept;
         double renderOversampled (double x) noexcept;
 
         // The render of one engine, or of several at one rate side by side.

@@ -3,7 +3,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace k36e
 {
@@ -122,7 +124,61 @@ namespace k36e
     void K36Engine::rebuildMatrices() noexcept
     {
         buildNetlist();
+        formMatrices();
+    }
 
+    void K36Engine::rebuildMatricesSharing (K36Engine& a, K36Engine& b) noexcept
+    {
+        jassert (a.prepared && b.prepared);
+
+        a.buildNetlist();
+        const auto formed = a.formMatrices();
+        b.buildNetlist();
+
+        // The matrices are a function of the netlist and the rate alone: the same
+        // inversion would give b exactly a's bits.
+        if (formed && b.internalRate == a.internalRate && b.hasNetlistOf (a))
+            b.takeMatricesFrom (a);
+        else
+            b.formMatrices();
+    }
+
+    bool K36Engine::hasNetlistOf (const K36Engine& other) const noexcept
+    {
+        if (resistorCount != other.resistorCount || capacitorCount != other.capacitorCount)
+            return false;
+
+        for (int i = 0; i < resistorCount; ++i)
+            if (resistors[i].nodeA != other.resistors[i].nodeA || resistors[i].nodeB != other.resistors[i].nodeB
+                || ! (resistors[i].ohms == other.resistors[i].ohms))
+                return false;
+
+        for (int i = 0; i < capacitorCount; ++i)
+            if (capacitors[i].nodeA != other.capacitors[i].nodeA || capacitors[i].nodeB != other.capacitors[i].nodeB
+                || ! (capacitors[i].farads == other.capacitors[i].farads))
+                return false;
+
+        return true;
+    }
+
+    void K36Engine::takeMatricesFrom (const K36Engine& other) noexcept
+    {
+        const auto from = other.activeMatrix;
+        const auto half = 1 - activeMatrix;
+
+        std::copy (std::begin (other.capConductance), std::end (other.capConductance), capConductance);
+        std::memcpy (inverse[half], other.inverse[from], sizeof (inverse[half]));
+        std::memcpy (sourceRows[half], other.sourceRows[from], sizeof (sourceRows[half]));
+        std::memcpy (capRows[half], other.capRows[from], sizeof (capRows[half]));
+        std::memcpy (valveRows[half], other.valveRows[from], sizeof (valveRows[half]));
+        vgkPerAmp[half] = other.vgkPerAmp[from];
+        vpkPerAmp[half] = other.vpkPerAmp[from];
+
+        activeMatrix = half;
+    }
+
+    bool K36Engine::formMatrices() noexcept
+    {
         double matrix[systemSize][systemSize] {};
 
         for (int i = 0; i < resistorCount; ++i)
@@ -143,7 +199,7 @@ namespace k36e
         const auto half = 1 - activeMatrix;
 
         if (! invertMatrix (matrix, inverse[half]))
-            return;
+            return false;
 
         // A non-finite setting (a NaN knob value) can slip past the pivot test;
         // such a system is treated as singular too. v - v is 0 for every finite v
@@ -157,7 +213,7 @@ namespace k36e
 
         for (const auto s : nonFinite)
             if (s != 0.0)
-                return;
+                return false;
 
         constexpr int grid = rowOf (gridNode);
         constexpr int plate = rowOf (plateNode);
@@ -217,6 +273,7 @@ namespace k36e
         vpkPerAmp[half] = valveRows[half][vpkRow];
 
         activeMatrix = half;
+        return true;
     }
 
     bool K36Engine::invertMatrix (const double (&input)[systemSize][systemSize],

@@ -37,7 +37,12 @@ namespace k36e
     double K36Engine::processSample (double x) noexcept
     {
         if (rampRemaining > 0)
-            stepRamp();
+        {
+            advanceRamp();
+
+            if (prepared)
+                rebuildMatrices();
+        }
 
         if (oversampling != 1)
         {
@@ -61,19 +66,34 @@ namespace k36e
 
         K36Engine* const engines[2] { &a, &b };
         const double x[2] { xa, xb };
+        bool rebuilds[2];
 
         for (std::size_t l = 0; l < 2; ++l)
         {
             auto& e = *engines[l];
+            rebuilds[l] = e.rampRemaining > 0 && e.prepared;
 
             if (e.rampRemaining > 0)
-                e.stepRamp();
+                e.advanceRamp();
 
             if (e.oversampling != 1)
             {
                 e.history[e.historyIndex] = x[l];
                 e.historyIndex = (e.historyIndex + 1) % historySize;
             }
+        }
+
+        // Channels that ramp together usually ramp through the same settings: one
+        // inversion then serves both.
+        if (rebuilds[0] && rebuilds[1])
+        {
+            rebuildMatricesSharing (a, b);
+        }
+        else
+        {
+            for (std::size_t l = 0; l < 2; ++l)
+                if (rebuilds[l])
+                    engines[l]->rebuildMatrices();
         }
 
         double y[2];

@@ -21,6 +21,8 @@ namespace k36e
         constexpr double triodeExponent = 1.2565;
         constexpr double kg1 = 0.3771;
         constexpr double milliampsToAmps = 0.001;
+        constexpr double currentScale = 2.0 / kg1 * milliampsToAmps;
+        constexpr double slopeScale = triodeExponent * currentScale;
 
         // Above this the soft-plus is its argument to double precision.
         constexpr double softPlusLinearFrom = 30.0;
@@ -65,11 +67,13 @@ namespace k36e
             }
 
             // E1^1.2565 as E1 x E1^0.2565, so one power serves the current and its slopes.
-            const auto e1PowFraction = std::pow (e1, triodeExponent - 1.0);
-            const auto q = 2.0 * triodeExponent * e1PowFraction / kg1 * milliampsToAmps;
+            // The constant factors are folded into one, so that only a multiplication
+            // follows the power on the way to the Newton step.
+            const auto e1PowFraction = powerOfPositive (e1, triodeExponent - 1.0);
+            const auto q = e1PowFraction * slopeScale;
 
             TriodeCurrents result;
-            result.plateCurrent = 2.0 * e1 * e1PowFraction / kg1 * milliampsToAmps;
+            result.plateCurrent = (e1 * e1PowFraction) * currentScale;
             result.dIdVgk = sigma * vpk / s * q;
             result.dIdVpk = (softPlus / kp - vpk * vpk * vgk * sigma / (s * s * s)) * q;
 

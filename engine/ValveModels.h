@@ -4,6 +4,15 @@
 
 namespace k36e
 {
+    /** x^p for x > 0, as e^(p ln x): the valve laws' fractional powers, within
+        a few units in the last place of std::pow for their exponents and ranges
+        and quicker on the solve's path (the two calls cost less than one pow).
+    */
+    inline double powerOfPositive (double x, double p) noexcept
+    {
+        return std::exp (p * std::log (x));
+    }
+
     /** The result of the triode model at one bias point. */
     struct TriodeCurrents
     {
@@ -62,7 +71,7 @@ namespace k36e
             }
 
             // e^1.895 as e x e^0.895: one power for the current and its slope.
-            const auto ePowFraction = std::pow (e, exponent - 1.0);
+            const auto ePowFraction = powerOfPositive (e, exponent - 1.0);
             slope = plateShare * exponent * perveance * ePowFraction;
             return plateShare * (perveance * ePowFraction * e - restCurrent);
         }

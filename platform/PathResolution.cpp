@@ -63,7 +63,9 @@ namespace platform
     {
         const auto& path = file.getFullPathName();
 
-        if (! juce::File::isAbsolutePath (path) || hasDotComponent (path))
+        // No file can be named by a path past the system's limit, and walking one
+        // component at a time up a path of a session file's size costs seconds.
+        if (! juce::File::isAbsolutePath (path) || path.getNumBytesAsUTF8() >= PATH_MAX || hasDotComponent (path))
             return {};
 
         if (followLastLink || file.getParentDirectory() == file)

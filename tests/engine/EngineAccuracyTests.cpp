@@ -43,6 +43,32 @@ namespace
         return x;
     }
 
+    // The hardest a user gives the valve: full-scale highs, input driven far past
+    // full scale, and silence after loud, so the solve starts from a cut-off
+    // valve and a circuit that still rings.
+    std::vector<double> hardSignal (double rate, double seconds)
+    {
+        const auto count = static_cast<int> (rate * seconds);
+        std::vector<double> x (static_cast<size_t> (count));
+        const auto pi = 3.14159265358979323846;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto t = i / rate;
+            const auto part = static_cast<int> (4.0 * t / seconds);
+            double v = 0.0;
+
+            if (part == 0)
+                v = std::sin (2.0 * pi * 15000.0 * t) + 0.5 * std::sin (2.0 * pi * 9700.0 * t);
+            else if (part == 1)
+                v = 4.0 * std::sin (2.0 * pi * 110.0 * t) + 2.0 * std::sin (2.0 * pi * 5300.0 * t);
+
+            x[static_cast<size_t> (i)] = v;
+        }
+
+        return x;
+    }
+
     // Settings the ramps move between: every shelf case, extreme pots, a source.
     const k36::CircuitParameters rampSettings[] {
         k36test::circuit (0.8, -0.6, 22000.0, 0, 600.0),
@@ -58,6 +84,7 @@ namespace
         double rate;
         double seconds;
         bool ramps;
+        bool hard = false;
     };
 
     double worstRelativeDifference (const Scenario& s)
@@ -70,7 +97,7 @@ namespace
         engine.setTimelinePosition (37.25);
         reference.setTimelinePosition (37.25);
 
-        const auto x = variedSignal (s.rate, s.seconds);
+        const auto x = s.hard ? hardSignal (s.rate, s.seconds) : variedSignal (s.rate, s.seconds);
         const auto rampEvery = static_cast<size_t> (0.2 * s.rate);
         const double amounts[] { 1.0, 0.0, 0.4 };
 
@@ -109,10 +136,13 @@ TEST (ToneEngineAccuracy, AgreesWithThePlainFormOverAVariedSignal)
     scenarios.push_back ({ Era::y1957, 96000.0, 1.0, true });
     scenarios.push_back ({ Era::y1952, 192000.0, 0.5, true });
 
+    for (const auto era : k36test::allEras)
+        scenarios.push_back ({ era, 44100.0, 2.0, true, true });
+
     for (const auto& s : scenarios)
     {
         SCOPED_TRACE (testing::Message() << "era " << static_cast<int> (s.era) << ", " << s.rate << " Hz, "
-                                         << (s.ramps ? "ramps" : "steady"));
+                                         << (s.ramps ? "ramps" : "steady") << (s.hard ? ", hard material" : ""));
         EXPECT_LE (worstRelativeDifference (s), 1e-9);
     }
 }

@@ -18,6 +18,7 @@ namespace
         const char* what;
         Era eraA, eraB;
         double rateA, rateB;
+        bool alike = false;   // both start at and ramp to the same settings
     };
 
     const PairCase pairCases[] {
@@ -29,6 +30,10 @@ namespace
         { "the two pentode networks", Era::y1952, Era::y1957Alt, 48000.0, 48000.0 },
         { "a triode beside a pentode", Era::y1957, Era::y1952, 48000.0, 48000.0 },
         { "two rates", Era::y1952, Era::y1952, 48000.0, 96000.0 },
+        { "triodes at 4x ramping alike", Era::y1957, Era::y1957, 48000.0, 48000.0, true },
+        { "1952 pentodes at 2x ramping alike", Era::y1952, Era::y1952, 88200.0, 88200.0, true },
+        { "ALT and triode (one network) ramping alike", Era::y1957Alt, Era::y1957, 48000.0, 48000.0, true },
+        { "1952 beside ALT ramping alike", Era::y1952, Era::y1957Alt, 48000.0, 48000.0, true },
     };
 
     // Hot and bright, with a click, a non-finite sample and silence after loud.
@@ -57,8 +62,10 @@ TEST (K36EnginePair, GivesEachEngineTheBitsItGivesAlone)
     {
         SCOPED_TRACE (c.what);
 
-        auto a = k36test::preparedEngine (c.eraA, c.rateA, k36test::circuit (0.8, -0.6, 22000.0, 0, 600.0));
-        auto b = k36test::preparedEngine (c.eraB, c.rateB, k36test::circuit (-0.4, 0.7, -1.0, 1, 150.0));
+        const auto startA = k36test::circuit (0.8, -0.6, 22000.0, 0, 600.0);
+        const auto startB = c.alike ? startA : k36test::circuit (-0.4, 0.7, -1.0, 1, 150.0);
+        auto a = k36test::preparedEngine (c.eraA, c.rateA, startA);
+        auto b = k36test::preparedEngine (c.eraB, c.rateB, startB);
         a.setTimelinePosition (12.0);
         b.setTimelinePosition (301.5);
 
@@ -67,15 +74,24 @@ TEST (K36EnginePair, GivesEachEngineTheBitsItGivesAlone)
 
         for (int n = 0; n < 12000; ++n)
         {
-            // Ramps of different lengths on the two, one of them opening the shelf tap.
+            // Ramps of different lengths on the two, one of them opening the shelf tap;
+            // alike, the same ramps, then one of them cut short by a new target.
             if (n == 1000 || n == 6000)
             {
+                const auto targetA = k36test::circuit (-1.0, 1.0, -1.0, 1);
+                const auto amountA = n == 1000 ? 0.3 : 1.0;
+
                 for (auto* e : { &a, &aloneA })
-                    e->setParametersSmoothed (k36test::circuit (-1.0, 1.0, -1.0, 1), n == 1000 ? 0.3 : 1.0);
+                    e->setParametersSmoothed (targetA, amountA);
 
                 for (auto* e : { &b, &aloneB })
-                    e->setParametersSmoothed (k36test::circuit (1.0, -1.0, 4700.0, 0, 10000.0), 0.0);
+                    e->setParametersSmoothed (c.alike ? targetA : k36test::circuit (1.0, -1.0, 4700.0, 0, 10000.0),
+                                              c.alike ? amountA : 0.0);
             }
+
+            if (c.alike && n == 6500)
+                for (auto* e : { &b, &aloneB })
+                    e->setParametersSmoothed (k36test::circuit (0.2, 0.1, 2200.0, 0, 300.0), 0.5);
 
             double ya, yb;
             k36e::K36Engine::processSamplePair (a, hardInput (n, 0), b, hardInput (n, 1), ya, yb);

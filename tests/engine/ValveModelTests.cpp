@@ -112,6 +112,22 @@ TEST (TriodeModel, SoftPlusSwitchOverIsContinuous)
     EXPECT_NEAR (above.dIdVpk, below.dIdVpk, 1e-9 * std::abs (below.dIdVpk));
 }
 
+// The laws' powers go through e^(p ln x); over every control voltage and E1
+// the laws meet, from deep cut-off up, that stays within its stated error of pow.
+TEST (ValveLawPower, StaysWithinItsBoundOfPow)
+{
+    for (const double p : { 1.2565 - 1.0, 1.895 - 1.0, 1.5 })
+    {
+        for (double lnX = -30.0; lnX < 8.0; lnX += 1.0e-3)
+        {
+            const auto x = std::exp (lnX);
+            const auto expected = std::pow (x, p);
+            const auto bound = (1.0 + std::abs (p * lnX)) * 0x1p-52 * expected;
+            ASSERT_NEAR (k36e::powerOfPositive (x, p), expected, bound) << "p " << p << ", x " << x;
+        }
+    }
+}
+
 TEST (PentodeLaw, DeviationAndSlopeAroundRest)
 {
     k36e::K36Engine e;

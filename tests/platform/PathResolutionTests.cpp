@@ -41,6 +41,8 @@ TEST (PathResolution, ItemsBelowAFolderAfterLinksAreResolved)
         { bank.getChildFile ("pointer.txt").getFullPathName(),          false, true  },   // a rename acts on the link
         { bank.getChildFile ("dangling/x.txt").getFullPathName(),       false, false },
         { "relative/x.txt",                                             true,  false },
+        { bank.getFullPathName() + "/Bass" + juce::String::repeatedString ("/a", 3000), true, false }, // past the path limit
+        { bank.getFullPathName() + "/Bass" + juce::String::repeatedString ("/a", 3000), false, false },
     };
 
     for (const auto& c : cases)

@@ -63,6 +63,9 @@ cp "$out/state/full" "$out/vst3state/plain"
 # A string value ending in an incomplete character (the framework's text reading runs past it).
 printf 'JUCEPrivateData\0\x01\x01Bypass\0\x01\x07\x05\xeb\x06\xc2\xfc\x00\x21\x00' > "$tmp/brokenText"
 { cat "$out/state/full"; trailer "$tmp/brokenText"; } > "$out/vst3state/broken-text"
+# A name given twice, both times an empty binary value (the framework compares the two).
+printf 'JUCEPrivateData\0\x01\x02Bypass\0\x01\x01\x08Bypass\0\x01\x01\x08\x00' > "$tmp/repeatedName"
+{ cat "$out/state/full"; trailer "$tmp/repeatedName"; } > "$out/vst3state/repeated-name"
 
 # The bank harness cuts its input at a backslash followed by another character.
 { cat "$out/preset/full"; printf '\\ '; cat "$out/preset/short"; printf '\\ '; cat "$out/preset/full"; } > "$out/bank/three"

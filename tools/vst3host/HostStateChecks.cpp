@@ -83,6 +83,24 @@ namespace host
             return out.getMemoryBlock();
         }
 
+        // A "Bypass" property given twice, each time an empty binary value: the
+        // framework's reader compares the two when it meets the second.
+        juce::MemoryBlock repeatedNameTree()
+        {
+            juce::MemoryOutputStream out;
+            out.writeString (trailerIdentifier);
+            out.writeCompressedInt (2);
+
+            for (int i = 0; i < 2; ++i)
+            {
+                out.writeString ("Bypass");
+                juce::var (juce::MemoryBlock()).writeToStream (out);
+            }
+
+            out.writeCompressedInt (0);
+            return out.getMemoryBlock();
+        }
+
         // The bytes of the plug-in's own state in front of the trailer: its binary XML
         // block ("VC2!", the text's length, the text, a zero byte).
         juce::MemoryBlock pluginPartOf (const juce::MemoryBlock& state)
@@ -164,6 +182,7 @@ namespace host
             { "a private array of 200 M elements",  [] (auto& part) { return withTrailer (part, hugeCountTree (200000000, true)); } },
             { "a private tree of 200 M children",   [] (auto& part) { return withTrailer (part, hugeCountTree (200000000, false)); } },
             { "a negative child count",             [] (auto& part) { return withTrailer (part, hugeCountTree (-7, false)); } },
+            { "a private name given twice",         [] (auto& part) { return withTrailer (part, repeatedNameTree()); } },
         };
 
         float value = 0.05f;
