@@ -89,12 +89,19 @@ static void BM_LoadFavourites100k (benchmark::State& state)
 }
 BENCHMARK (BM_LoadFavourites100k)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The first 1000 starred presets exist; the rest are gone.
+// Of the 100,000 starred presets the first range(0) exist as files; the rest
+// are gone. All existing is the dearest case: every path is built and sorted.
 static void BM_GetFavouriteFiles100k (benchmark::State& state)
 {
     writeManyFavourites();
-    for (int i = 0; i < 1000; ++i)
-        fileForFavouriteKey (favouriteKey (i)).create();
+    const auto existing = (int) state.range (0);
+
+    for (int i = 0; i < existing; ++i)
+    {
+        const auto preset = fileForFavouriteKey (favouriteKey (i));
+        preset.getParentDirectory().createDirectory();
+        preset.create();
+    }
 
     for (auto _ : state)
         benchmark::DoNotOptimize (getFavouriteFiles());
@@ -102,7 +109,30 @@ static void BM_GetFavouriteFiles100k (benchmark::State& state)
     platform::globalSettingsFile().deleteFile();
     getPresetBankRoot().deleteRecursively();
 }
-BENCHMARK (BM_GetFavouriteFiles100k)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK (BM_GetFavouriteFiles100k)->Arg (1000)->Arg (manyEntries)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// Starring one more preset in a list of 100,000 and taking the star off
+// again: each way reads the settings file twice and saves it once.
+static void BM_ToggleFavourite100k (benchmark::State& state)
+{
+    writeManyFavourites();
+    const auto preset = fileForFavouriteKey ("Toggled.K36Preset");
+    preset.create();
+    juce::String error;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (toggleFavourite (preset, error));
+        benchmark::DoNotOptimize (toggleFavourite (preset, error));
+    }
+
+    if (error.isNotEmpty())
+        state.SkipWithError (error.toRawUTF8());
+
+    platform::globalSettingsFile().deleteFile();
+    getPresetBankRoot().deleteRecursively();
+}
+BENCHMARK (BM_ToggleFavourite100k)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 static void BM_FoldForSearch1MB (benchmark::State& state)
 {

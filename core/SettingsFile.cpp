@@ -188,18 +188,23 @@ bool SettingsFile::save()
     }
 
     // Built from the last entry backwards: the framework's append walks the
-    // whole child list each time, a prepend does not.
+    // whole child list each time, a prepend does not. The names are pooled
+    // once, not once per entry.
+    const juce::Identifier valueName (valueTag), nameName (nameAttribute), valueValueName (valueAttribute);
     juce::XmlElement document (fileTag);
+    size_t textBytes = 256;
 
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
     {
-        auto* element = new juce::XmlElement (valueTag);
-        element->setAttribute (nameAttribute, entry->first);
-        element->setAttribute (valueAttribute, entry->second);
+        auto* element = new juce::XmlElement (valueName);
+        element->setAttribute (nameName, entry->first);
+        element->setAttribute (valueValueName, entry->second);
         document.prependChildElement (element);
+        textBytes += entry->first.getNumBytesAsUTF8() + entry->second.getNumBytesAsUTF8() + 32;
     }
 
     juce::MemoryOutputStream text;
+    text.preallocate (textBytes);
     document.writeTo (text);
 
     if (! platform::saveReplacing (file, text.getData(), text.getDataSize()))

@@ -1,9 +1,11 @@
 #include "core/StrictXmlReader.h"
+#include "core/StringHash.h"
 #include "platform/RegularFileReads.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -174,6 +176,11 @@ namespace
 
         static bool isSpace (char c) noexcept    { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+        static bool endsName (char c) noexcept
+        {
+            return isSpace (c) || c == '=' || c == '/' || c == '>' || c == '<' || c == '"' || c == '\'' || c == '&' || c == 0;
+        }
+
         bool skipSpace() noexcept
         {
             const auto* start = p;
@@ -221,15 +228,32 @@ namespace
             }
         }
 
-        bool readName (juce::String& name)
+        // Names repeat on every element: each distinct one is checked and
+        // pooled once per document (up to a limit, beyond which names are
+        // checked each time).
+        const juce::Identifier* readName()
         {
             const auto* start = p;
 
-            while (p < end && ! isSpace (*p) && std::strchr ("=/><\"'&", *p) == nullptr)
+            while (p < end && ! endsName (*p))
                 ++p;
 
-            name = juce::String::fromUTF8 (start, (int) (p - start));
-            return juce::XmlElement::isValidXmlName (name);
+            const std::string_view bytes (start, (size_t) (p - start));
+
+            if (const auto known = knownNames.find (bytes); known != knownNames.end())
+                return &known->second;
+
+            const auto text = juce::String::fromUTF8 (start, (int) bytes.size());
+            if (! juce::XmlElement::isValidXmlName (text))
+                return nullptr;
+
+            if (knownNames.size() >= maxKnownNames)
+            {
+                uncachedName = juce::Identifier (text);
+                return &uncachedName;
+            }
+
+            return &knownNames.emplace (std::string (bytes), juce::Identifier (text)).first->second;
         }
 
         bool readReference (std::string& out)
@@ -290,26 +314,37 @@ namespace
 
             for (;;)
             {
+                // Plain text is taken a run at a time; a value without
+                // references becomes a string straight from the input.
+                const auto* run = p;
+
+                while (p < end && *p != quote && *p != '&' && *p != '<')
+                    ++p;
+
                 if (p == end || *p == '<')
                     return false;
 
                 if (*p == quote)
                 {
+                    if (bytes.empty())
+                    {
+                        value = juce::String::fromUTF8 (run, (int) (p - run));
+                    }
+                    else
+                    {
+                        bytes.append (run, (size_t) (p - run));
+                        value = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+                    }
+
                     ++p;
-                    value = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
                     return true;
                 }
 
-                if (*p == '&')
-                {
-                    ++p;
-                    if (! readReference (bytes))
-                        return false;
-                }
-                else
-                {
-                    bytes += *p++;
-                }
+                bytes.append (run, (size_t) (p - run));
+                ++p;
+
+                if (! readReference (bytes))
+                    return false;
             }
         }
 
@@ -317,11 +352,11 @@ namespace
         bool readStartTag()
         {
             ++p;
-            juce::String tag;
-            if (! readName (tag) || (int) open.size() + 1 > maxDepth)
+            const auto* tag = readName();
+            if (tag == nullptr || (int) open.size() + 1 > maxDepth)
                 return false;
 
-            auto element = std::make_unique<juce::XmlElement> (tag);
+            auto element = std::make_unique<juce::XmlElement> (*tag);
             int attributes = 0;
 
             for (;;)
@@ -341,8 +376,8 @@ namespace
                     return true;
                 }
 
-                juce::String name, value;
-                if (! spaced || ! readName (name))
+                const juce::Identifier* name = nullptr;
+                if (! spaced || (name = readName()) == nullptr)
                     return false;
 
                 skipSpace();
@@ -352,22 +387,23 @@ namespace
                 ++p;
                 skipSpace();
 
-                if (! readAttributeValue (value) || element->hasAttribute (name) || ++attributes > maxAttributesPerElement)
+                juce::String value;
+                if (! readAttributeValue (value) || element->hasAttribute (name->toString()) || ++attributes > maxAttributesPerElement)
                     return false;
 
-                element->setAttribute (juce::Identifier (name), value);
+                element->setAttribute (*name, value);
             }
         }
 
         bool readEndTag()
         {
             p += 2;
-            juce::String tag;
-            if (! readName (tag))
+            const auto* tag = readName();
+            if (tag == nullptr)
                 return false;
 
             skipSpace();
-            if (! startsWith (">") || tag != open.back().element->getTagName())
+            if (! startsWith (">") || tag->toString() != open.back().element->getTagName())
                 return false;
 
             ++p;
@@ -416,6 +452,10 @@ namespace
         const int maxDepth;
         std::vector<OpenElement> open;
         std::unique_ptr<juce::XmlElement> root;
+
+        static constexpr size_t maxKnownNames = 1024;
+        std::unordered_map<std::string, juce::Identifier, BytesHash, std::equal_to<>> knownNames;
+        juce::Identifier uncachedName;
     };
 }
 

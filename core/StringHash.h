@@ -15,3 +15,11 @@ struct StringHash
         return std::hash<std::string_view>() (std::string_view (text.toRawUTF8()));
     }
 };
+
+// For hash containers keyed by std::string that are looked up by the bytes
+// of a view, without building a string for each lookup.
+struct BytesHash
+{
+    using is_transparent = void;
+    size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>() (bytes); }
+};

@@ -2,6 +2,7 @@
 #include "presets/PresetBank.h"
 #include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
+#include "core/NaturalSort.h"
 
 #include <string_view>
 #include <unordered_set>
@@ -229,6 +230,6 @@ juce::StringArray getFavouriteFiles()
         if (file != juce::File())
             paths.add (file.getFullPathName());
 
-    paths.sortNatural();
+    sortNaturally (paths);
     return paths;
 }

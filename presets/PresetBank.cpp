@@ -1,4 +1,6 @@
 #include "presets/PresetBank.h"
+#include "core/StringHash.h"
+#include "platform/FolderListing.h"
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
 
@@ -88,12 +90,6 @@ juce::File fileForFavouriteKey (const juce::String& key)
 
 namespace
 {
-    struct BytesHash
-    {
-        using is_transparent = void;
-        size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>() (bytes); }
-    };
-
     using NameSet = std::unordered_set<std::string, BytesHash, std::equal_to<>>;
 
     // What one folder named by keys holds, looked at once.
@@ -112,11 +108,10 @@ namespace
         if (! contents.insideBank || ! folder.isDirectory())
             return contents;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        platform::forEachFileIn (folder, [&contents] (std::string_view name, bool isLink)
         {
-            const auto name = entry.getFile().getFileName().toStdString();
-            (entry.getFile().isSymbolicLink() ? contents.links : contents.files).insert (name);
-        }
+            (isLink ? contents.links : contents.files).emplace (name);
+        });
 
         return contents;
     }
@@ -128,6 +123,10 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
     const auto resolvedRoot = platform::resolvedPath (root, true).trimCharactersAtEnd ("/");
     std::unordered_map<std::string, FolderContents, BytesHash, std::equal_to<>> folders;
     std::vector<juce::File> found ((size_t) keys.size());
+
+    // A usable key has no empty, "." or ".." component, so the framework's
+    // path clean-up in getChildFile would leave root, slash, key as it is.
+    const auto rootPrefix = juce::File::addTrailingSeparator (root.getFullPathName());
 
     if (resolvedRoot.isEmpty())
         return found;
@@ -157,12 +156,12 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
 
         if (contents.files.find (name) != contents.files.end())
         {
-            found[i] = root.getChildFile (key);
+            found[i] = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
         }
         else if (contents.links.find (name) != contents.links.end())
         {
             // A link may lead anywhere: it is followed on its own.
-            const auto file = root.getChildFile (key);
+            const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
             if (platform::liesInside (file, root, true))
                 found[i] = file;
         }

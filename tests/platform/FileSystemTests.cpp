@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/FilePermissions.h"
+#include "platform/FolderListing.h"
 #include "platform/FileRenames.h"
 #include "platform/FileTimes.h"
 #include "tests/common/TestEnvironment.h"
 
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace
@@ -160,4 +162,33 @@ TEST (RenameSameEntry, OnlyRenamesWhenBothNamesLeadToOneEntry)
     EXPECT_FALSE (platform::renameSameEntry (a, b));
     EXPECT_EQ (a.loadFileAsString(), "a");
     EXPECT_EQ (b.loadFileAsString(), "b");
+}
+
+// The bank's lookups list folders through their descriptor; what they see
+// must be what the framework's listing of files shows, entry for entry.
+TEST (FolderListing, ListsWhatTheFrameworksFileListingShows)
+{
+    k36test::ScratchFolder scratch;
+    const auto folder = scratch.get().getChildFile ("folder");
+    makeFile (folder.getChildFile ("plain.K36Preset"), "x");
+    makeFile (folder.getChildFile (".hidden.K36Preset"), "x");
+    makeFile (folder.getChildFile ("...dots"), "x");
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("...").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("plain.K36Preset").createSymbolicLink (folder.getChildFile ("to file"), false));
+    ASSERT_TRUE (folder.getChildFile ("sub").createSymbolicLink (folder.getChildFile ("to folder"), false));
+    ASSERT_TRUE (folder.getChildFile ("gone").createSymbolicLink (folder.getChildFile ("dangling"), false));
+    ASSERT_TRUE (folder.getChildFile ("to loop").createSymbolicLink (folder.getChildFile ("to loop"), false));
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("fifo").getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::map<std::string, bool> expected, listed;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        expected[entry.getFile().getFileName().toStdString()] = entry.getFile().isSymbolicLink();
+
+    ASSERT_TRUE (platform::forEachFileIn (folder, [&] (std::string_view name, bool isLink) { listed[std::string (name)] = isLink; }));
+    EXPECT_EQ (listed, expected);
+    EXPECT_EQ (listed.size(), 7u);
+
+    EXPECT_FALSE (platform::forEachFileIn (folder.getChildFile ("missing"), [] (std::string_view, bool) {}));
+    EXPECT_FALSE (platform::forEachFileIn (folder.getChildFile ("plain.K36Preset"), [] (std::string_view, bool) {}));
 }

@@ -220,6 +220,50 @@ TEST_F (SettingsFiles, ValuesKeepTheirOrderAndARepeatTakesTheLaterValue)
     EXPECT_FALSE (text.contains ("name=\"a\""));
 }
 
+// A save of 100,000 values and a reload keep every value, with the text a
+// reader must unescape (references, quotes, line breaks, long runs), and
+// their order: saving the reloaded file writes the same bytes again.
+TEST_F (SettingsFiles, OneHundredThousandValuesSurviveASaveAndAReloadInOrder)
+{
+    constexpr int count = 100000;
+    const auto valueFor = [] (int i)
+    {
+        switch (i % 4)
+        {
+            case 0:  return "plain " + juce::String (i);
+            case 1:  return "a&b <c> \"d\" 'e'\n" + juce::String (i) + "\r\tf";
+            case 2:  return juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xe2\x80\x94 ")) + juce::String (i);
+            default: return juce::String::repeatedString ("long", 50) + juce::String (i);
+        }
+    };
+
+    {
+        auto settings = openGlobalSettings();
+        for (int i = count; --i >= 0;)
+            settings->setValue ("key " + juce::String (i), valueFor (i));
+
+        ASSERT_TRUE (settings->save());
+    }
+
+    juce::MemoryBlock firstSave;
+    ASSERT_TRUE (platform::globalSettingsFile().loadFileAsData (firstSave));
+
+    {
+        auto settings = openGlobalSettings();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ (settings->getValue ("key " + juce::String (i)), valueFor (i)) << i;
+
+        ASSERT_TRUE (settings->save());
+    }
+
+    juce::MemoryBlock secondSave;
+    ASSERT_TRUE (platform::globalSettingsFile().loadFileAsData (secondSave));
+    EXPECT_TRUE (firstSave == secondSave);
+
+    const auto text = platform::globalSettingsFile().loadFileAsString();
+    EXPECT_LT (text.indexOf ("\"key 99999\""), text.indexOf ("\"key 0\""));
+}
+
 TEST (BusLayouts, MatchingEnabledSetsAreAcceptedAndTheVst3OffersMonoStereoAndMonoInStereoOut)
 {
     using Set = juce::AudioChannelSet;

@@ -2,6 +2,7 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wzero-as-null-pointer-constant", "-Wextra-semi",
                                      "-Wunused-parameter", "-Wfloat-equal", "-Wsign-conversion", "-Wold-style-cast")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <public.sdk/source/common/memorystream.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -47,5 +48,21 @@ namespace host
         auto copy = bytes;
         Steinberg::MemoryStream stream (copy.getData(), (Steinberg::TSize) copy.getSize());
         return component->setState (&stream) == Steinberg::kResultTrue;
+    }
+
+    std::optional<int> getProcessorLatency (juce::AudioPluginInstance& plugin)
+    {
+        auto* component = componentOf (plugin);
+        if (component == nullptr)
+            return std::nullopt;
+
+        Steinberg::Vst::IAudioProcessor* processor = nullptr;
+        if (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) != Steinberg::kResultOk
+            || processor == nullptr)
+            return std::nullopt;
+
+        const auto latency = (int) processor->getLatencySamples();
+        processor->release();
+        return latency;
     }
 }

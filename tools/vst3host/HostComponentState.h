@@ -14,4 +14,8 @@ namespace host
     // True when the plug-in took the bytes (kResultTrue); nullopt when the plug-in
     // has no VST3 component.
     std::optional<bool> setComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock& bytes);
+
+    // The latency the plug-in's audio processor gives when asked directly, before
+    // its report has travelled to the host's side; nullopt without a VST3 processor.
+    std::optional<int> getProcessorLatency (juce::AudioPluginInstance&);
 }

@@ -1,4 +1,5 @@
 #include "tools/vst3host/HostSupport.h"
+#include "tools/vst3host/HostComponentState.h"
 
 #include <cmath>
 
@@ -48,8 +49,18 @@ namespace host
         plugin.prepareToPlay (rate, blockSize);
 
         // A plug-in reports a new latency through an asynchronous restart
-        // request, as VST3 hosts expect; let the message loop deliver it.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        // request, as VST3 hosts expect; let the message loop deliver it, for
+        // as long as the host's view still differs from what the processor
+        // says when asked directly (a busy machine takes longer than a pause).
+        const auto direct = getProcessorLatency (plugin);
+
+        for (int waited = 0; waited < 5000; waited += 10)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            if (waited >= 20 && (! direct.has_value() || plugin.getLatencySamples() == *direct))
+                break;
+        }
     }
 
     void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& signal, int blockSize)

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "core/NaturalSort.h"
+
+namespace
+{
+    // Pieces that meet every branch of the natural compare: runs of white
+    // space (also non-ASCII), digit runs with and without leading zeros,
+    // letters in both cases (also beyond ASCII), and punctuation.
+    const char* const pieces[] = {
+        " ", "  ", "\t", "0", "00", "1", "7", "10", "09", "a", "A", "b", "B", "z",
+        "\xc3\xa9", "\xc3\x89", "\xc3\x9f", "\xe2\x80\x83", "\xef\xbc\x91", "/", ".", "-", "_", "~",
+    };
+
+    juce::String randomText (juce::Random& random, int maxPieces)
+    {
+        juce::String text;
+
+        for (int n = random.nextInt (maxPieces + 1); --n >= 0;)
+            text += juce::String::fromUTF8 (pieces[random.nextInt ((int) std::size (pieces))]);
+
+        return text;
+    }
+
+    void expectFrameworkOrder (const juce::StringArray& strings)
+    {
+        auto expected = strings;
+        expected.sortNatural();
+
+        auto sorted = strings;
+        sortNaturally (sorted);
+
+        ASSERT_EQ (sorted, expected);
+    }
+}
+
+// The lists shown in the browser must keep the framework's order exactly,
+// including where strings tie (case, white space) and where all of them
+// share a beginning that ends inside a run of digits or white space.
+TEST (NaturalSort, GivesTheFrameworksOrderTiesIncluded)
+{
+    const char* const sharedBeginnings[] = {
+        "", "/home/user/Presets/", "/home/user/Presets/Folder ", "/home/user/Presets/Folder 1", "Folder 00", " ", "a\xc3\xa9",
+    };
+
+    juce::Random random (20270105);
+
+    for (const auto* beginning : sharedBeginnings)
+    {
+        for (int round = 0; round < 20; ++round)
+        {
+            juce::StringArray strings;
+
+            for (int i = 0; i < 300; ++i)
+                strings.add (juce::String::fromUTF8 (beginning) + randomText (random, 6));
+
+            expectFrameworkOrder (strings);
+        }
+    }
+}
+
+TEST (NaturalSort, OrderTable)
+{
+    const juce::StringArray cases[] = {
+        {},
+        { "only" },
+        { "b", "a" },
+        { "Preset 10", "Preset 9", "Preset 009", "preset 9", "Preset9", "Preset  9", "Preset 9 " },
+        { "x/ a", "x/a", "x/\ta", "x/", "x/ ", "x" },
+        { "a1b", "a01b", "a001b", "a1", "a10", "a1 0", "a" },
+    };
+
+    for (const auto& strings : cases)
+        expectFrameworkOrder (strings);
+}
