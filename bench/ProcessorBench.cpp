@@ -106,6 +106,10 @@ namespace
 
         const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
         state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+
+        // The share of channel 0's amplifier samples whose Newton solve failed over.
+        const auto ampFallbacks = static_cast<uint32_t> (processor.getChannelDsp (0).amp.fallbackCount);
+        state.counters["amp_fallback%"] = 100.0 * ampFallbacks / (blocks * blockSize);
         state.counters["core%"] = benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 }

@@ -77,6 +77,9 @@ namespace k36e
         sensitivityValid = false;
         lastInput = 0.0;
 
+        for (auto& past : pastSolutions)
+            past.valid = false;
+
         if (! std::isfinite (derivativeEstimate))
             derivativeEstimate = -8.0;
     }
@@ -106,12 +109,18 @@ namespace k36e
         residualTolerance = std::max (4e-8 * std::abs (primaryVoltage), 1e-7);
         inverseResidualTolerance = 1.0 / residualTolerance;
 
+        const PastSolution previous { lastInput, primaryVoltage, inverterOut, outputCathode,
+                                      { sensitivity[0], sensitivity[1], sensitivity[2] }, sensitivityValid };
+
         if (! solveNewton (u, predict (u)))
         {
             fallbackCount = static_cast<int32_t> (static_cast<uint32_t> (fallbackCount) + 1u);
             solveScalar (u);
             lineariseSolution (u);
         }
+
+        std::copy_backward (std::begin (pastSolutions), std::end (pastSolutions) - 1, std::end (pastSolutions));
+        pastSolutions[0] = previous;
 
         const auto& s = solution;
 

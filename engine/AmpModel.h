@@ -15,8 +15,9 @@ namespace k36e
 
         Each sample solves three coupled equations for the primary voltage x,
         the inverter output y and the power cathode z: a predictor, a damped
-        Newton method with a line search and, when that fails, a bracketing
-        secant method on x alone, all within a fixed evaluation budget.
+        Newton method with a line search and, when that fails, a bracketed
+        Newton method on x alone with y and z solved inside, all within a fixed
+        evaluation budget.
 
         Units inside the model: volts, milliamperes, kilohms where a resistance
         multiplies a current, seconds, tesla, ampere-turns per metre.
@@ -98,7 +99,8 @@ namespace k36e
         };
 
         /** Step A: the start of this sample's solve, the last solution moved along
-            its sensitivity to the drive, or by the feedback alone.
+            its sensitivity to the drive, or by the feedback alone. An earlier
+            solution whose drive lies four times nearer is moved instead.
         */
         Point predict (double u) const noexcept;
 
@@ -108,7 +110,7 @@ namespace k36e
         /** Step B: damped Newton from start; false when it fails over to solveScalar. */
         bool solveNewton (double u, Point start) noexcept;
 
-        /** Step C: the bracketing secant method on x from primaryVoltage. */
+        /** Step C: bracketed Newton on x from primaryVoltage, with y and z solved inside. */
         void solveScalar (double u) noexcept;
 
         /** The sensitivity of the fallback's solution to the drive, so that the
@@ -122,9 +124,18 @@ namespace k36e
         double updateState() noexcept;
 
         /** The primary current balance at x with y and z solved by inner iterations;
-            fills solution and counts one evaluation.
+            fills solution and scalarTangent and counts one evaluation.
         */
         double scalarResidual (double u, double x) noexcept;
+
+        /** Where the last scalarResidual solved, how its y and z move with x, and the
+            slope of the balance with y and z eliminated.
+        */
+        struct ScalarTangent
+        {
+            double x = 0.0, inverterByPrimary = 0.0, cathodeByPrimary = 0.0, slope = 0.0;
+            bool valid = false;
+        };
 
         //==============================================================================
         double period = 1.0 / 96000.0;
@@ -154,10 +165,22 @@ namespace k36e
         int32_t fallbackCount = 0;          // samples whose Newton solve failed over to the fallback (wraps)
 
         // Solver state
-        double derivativeEstimate = -8.0;   // dr0/dx with y and z eliminated, for the fallback's first step
+        double derivativeEstimate = -8.0;   // dr0/dx with y and z eliminated, where the fallback's own slope fails
+        ScalarTangent scalarTangent;
         double lastInput = 0.0;
         double sensitivity[3] {};           // d(x, y, z)/du at the last Newton solution
         bool sensitivityValid = false;
+
+        /** A solution of an earlier sample, with its drive and sensitivity. */
+        struct PastSolution
+        {
+            double u = 0.0, x = 0.0, y = 0.0, z = 0.0;
+            double sensitivity[3] {};
+            bool valid = false;
+        };
+
+        static constexpr int pastSolutionCount = 3;
+        PastSolution pastSolutions[pastSolutionCount];   // the samples before the last, newest first
         int32_t evaluationCount = 0;
 
         // The small pentodes' laws at their screens and plates, which hold still
@@ -168,6 +191,14 @@ namespace k36e
         Evaluation solution;
 
     private:
+        struct InverterSolution
+        {
+            double y, residual, slope, plate, cathodeCurrent;
+        };
+
+        /** The inverter output for a first-stage output, by bracketed Newton from y. */
+        InverterSolution solveInverter (double driverOut, double y) noexcept;
+
         double residualTolerance = 1e-7;
         double inverseResidualTolerance = 1e7;
 

@@ -28,9 +28,13 @@ namespace k36e
         constexpr double inverseInverterScale = 1e5;
         constexpr double inverseCathodeScale = 1e8;
         constexpr double maximumStepVolts = 400.0;
+
+        // At full scale in the treble the primary swings by 650 V from one sample
+        // to the next, and the drive sensitivity predicts that well; the plates
+        // themselves cannot swing further than twice their 0 .. 600 V.
+        constexpr double maximumPredictedStepVolts = 1200.0;
         constexpr int newtonBudget = 16;
         constexpr int lineSearchTrials = 5;
-        constexpr int bracketDoublings = 24;
         constexpr int cathodeSteps = 24;
         constexpr int inverterSteps = 24;
 
@@ -138,14 +142,30 @@ namespace k36e
 
     AmpModel::Point AmpModel::predict (double u) const noexcept
     {
-        const auto du = u - lastInput;
-        Point p { primaryVoltage, inverterOut, outputCathode };
+        PastSolution from { lastInput, primaryVoltage, inverterOut, outputCathode,
+                            { sensitivity[0], sensitivity[1], sensitivity[2] }, sensitivityValid };
 
-        if (sensitivityValid)
+        // In the treble a few samples make a cycle, and a solution from one cycle
+        // back often had a drive much nearer this one than the last sample had.
+        auto nearest = 0.25 * std::abs (u - lastInput);
+
+        for (const auto& past : pastSolutions)
         {
-            p.x += du * sensitivity[0];
-            p.y += du * sensitivity[1];
-            p.z += du * sensitivity[2];
+            if (past.valid && std::abs (u - past.u) < nearest)
+            {
+                from = past;
+                nearest = std::abs (u - past.u);
+            }
+        }
+
+        const auto du = u - from.u;
+        Point p { from.x, from.y, from.z };
+
+        if (from.valid)
+        {
+            p.x += du * from.sensitivity[0];
+            p.y += du * from.sensitivity[1];
+            p.z += du * from.sensitivity[2];
         }
         else if (const auto feedback = feedbackScale * feedbackDivider; feedback > 0.0)
         {
@@ -153,8 +173,13 @@ namespace k36e
             p.x -= du / feedback;
         }
 
-        if (! (std::abs (p.x - primaryVoltage) < maximumStepVolts))
-            p.x = primaryVoltage;
+        // A linearisation that moves x further than the plates can swing is
+        // broken; the feedback's rough guess goes no further than Newton's
+        // longest step.
+        const auto limit = from.valid ? maximumPredictedStepVolts : maximumStepVolts;
+
+        if (! (std::abs (p.x - from.x) < limit))
+            p.x = from.x;
 
         p.z = std::max (p.z, 0.0);
         return p;
@@ -242,6 +267,13 @@ namespace k36e
     bool AmpModel::solveNewton (double u, Point start) noexcept
     {
         auto current = evaluate (u, flux, start.x, start.y, start.z);
+
+        // A predicted inverter output that leaves the inverter cut off where it
+        // should conduct makes Newton jump to the cut-off output and back; the
+        // inverter alone is solved first instead.
+        if (current.jacobian[1][1] > -1.001 && current.residual[1] > 1.0)
+            current = evaluate (u, flux, start.x, solveInverter (current.driverOut, start.y).y, start.z);
+
         auto best = current;
         auto inverse = invert (current.jacobian);
 
@@ -341,72 +373,43 @@ namespace k36e
         e.x = x;
         e.flux = flux + x * period * inversePrimaryTurnsArea;
 
-        const auto driver = smallPentode (u - firstGridBias + feedbackScale * feedbackDivider * x,
+        const auto feedback = feedbackScale * feedbackDivider;
+        const auto driver = smallPentode (u - firstGridBias + feedback * x,
                                           SmallPentodeBias::refreshed (driverBias, driverScreen, driverPlate));
         e.driverPlate = driverSupply - platePullUpKilohms * (driver.plate + (driverPlate - driverCoupling) * gridLeakMilliampsPerVolt);
         e.driverOut = e.driverPlate - driverCoupling;
+        const auto driverOutByX = -platePullUpKilohms * driver.dPlateDGrid * feedback;
 
-        struct InverterState
-        {
-            double residual, slope, plate, cathodeCurrent;
-        };
-
-        const auto inverterAt = [&] (double y)
-        {
-            const auto grid = (e.driverOut + y) * 0.5 - inverterCathode;
-            const auto valve = smallPentode (grid, SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
-            InverterState s;
-            s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
-            s.residual = s.plate - inverterCoupling - y;
-            s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
-            s.cathodeCurrent = valve.cathode;
-            return s;
-        };
-
-        // q(y) = a2(y) - y, with the inverter's output a2 falling as its grid
-        // rises: like the cathode below, each point tried bounds y between itself
-        // and a2 there (the root itself when the inverter is cut off), and Newton
-        // steps that leave those bounds bisect them.
+        // The inner solves start where the last trial's solution moves to along
+        // its tangent; their brackets keep a poor start safe.
         auto y = inverterOut;
-        auto inverter = inverterAt (y);
-        auto yLo = -std::numeric_limits<double>::infinity(), yHi = std::numeric_limits<double>::infinity();
+        auto z = std::max (outputCathode, 0.0);
 
-        for (int step = 0; step < inverterSteps && ! (std::abs (inverter.residual) < innerInverterTolerance); ++step)
+        if (scalarTangent.valid)
         {
-            const auto q = inverter.residual;
-
-            if (q > 0.0) { yLo = std::max (yLo, y); yHi = std::min (yHi, y + q); }
-            else         { yHi = std::min (yHi, y); yLo = std::max (yLo, y + q); }
-
-            const auto previous = y;
-            y += std::clamp (-q / inverter.slope, -10.0, 10.0);
-
-            if (! (y >= yLo && y <= yHi))
-                y = (yLo + yHi) * 0.5;
-
-            if (y == previous)
-                break;
-
-            inverter = inverterAt (y);
+            const auto dx = x - scalarTangent.x;
+            y += scalarTangent.inverterByPrimary * dx;
+            z = std::max (z + scalarTangent.cathodeByPrimary * dx, 0.0);
         }
 
+        const auto inverter = solveInverter (e.driverOut, y);
+        y = inverter.y;
         inverterOut = y;
         e.y = y;
         e.inverterPlate = inverter.plate;
         e.inverterCathodeCurrent = inverter.cathodeCurrent;
 
         const auto plates = powerPlates (x);
-        const auto valvesAt = [&] (double z)
+        const auto valvesAt = [&] (double cathode)
         {
-            return std::pair { powerPentode (e.driverOut - z, screenSupply, plates.a).scaled (mismatchA),
-                               powerPentode (y - z, screenSupply, plates.b).scaled (mismatchB) };
+            return std::pair { powerPentode (e.driverOut - cathode, screenSupply, plates.a).scaled (mismatchA),
+                               powerPentode (y - cathode, screenSupply, plates.b).scaled (mismatchB) };
         };
 
         // f(z) = g(z) - z, with g the resistor's drop, which falls as the cathode
         // rises: every point tried bounds the cathode between itself and g there.
         // The root lies above ground and below the drop the valves would carry
         // with the cathode grounded, so no limit of its own is needed.
-        auto z = std::max (outputCathode, 0.0);
         auto lo = 0.0, hi = std::numeric_limits<double>::infinity();
         auto valves = valvesAt (z);
 
@@ -436,115 +439,157 @@ namespace k36e
 
         outputCathode = z;
         e.z = z;
-        e.plateCurrentA = valves.first.plate;
-        e.plateCurrentB = valves.second.plate;
-        e.screenCurrentA = valves.first.screen();
-        e.screenCurrentB = valves.second.screen();
+        const auto& valveA = valves.first;
+        const auto& valveB = valves.second;
+        e.plateCurrentA = valveA.plate;
+        e.plateCurrentB = valveB.plate;
+        e.screenCurrentA = valveA.screen();
+        e.screenCurrentB = valveB.screen();
 
         const auto core = TransformerCore::magnetisingCurrent (*fieldTable, play, e.flux);
+        const auto loadSlope = theveninResistance > 0.0 ? 1000.0 * inverseTurnsRatio * inverseTurnsRatio / theveninResistance
+                                                        : fixedPrimaryLoadMilliampsPerVolt;
         const auto loadCurrent = theveninResistance > 0.0
                                    ? (x * inverseTurnsRatio - theveninVoltage) * 1000.0 * inverseTurnsRatio / theveninResistance
                                    : x * fixedPrimaryLoadMilliampsPerVolt;
 
         e.residual[0] = (e.plateCurrentA - e.plateCurrentB) * 0.5 - core.current - loadCurrent;
+
+        // How the inner solution and the balance move with x, from the partial
+        // derivatives at the solved point (the inverter does not see the cathode).
+        const auto inverterByPrimary = -(inverter.slope + 1.0) * driverOutByX / inverter.slope;
+        const auto cathodeByX = cathodeKilohms * (valveA.dCathodeDGrid * driverOutByX + valveA.dCathodeDPlate * plates.dA
+                                                  + valveB.dCathodeDPlate * plates.dB);
+        const auto cathodeByInverter = cathodeKilohms * valveB.dCathodeDGrid;
+        const auto cathodeSlope = -cathodeKilohms * (valveA.dCathodeDGrid + valveB.dCathodeDGrid) - 1.0;
+        const auto cathodeByPrimary = -(cathodeByX + cathodeByInverter * inverterByPrimary) / cathodeSlope;
+
+        scalarTangent.x = x;
+        scalarTangent.inverterByPrimary = inverterByPrimary;
+        scalarTangent.cathodeByPrimary = cathodeByPrimary;
+        scalarTangent.slope = 0.5 * (valveA.dPlateDGrid * driverOutByX + valveA.dPlateDPlate * plates.dA)
+                            - 0.5 * valveB.dPlateDPlate * plates.dB
+                            - core.slope * period * inversePrimaryTurnsArea
+                            - loadSlope
+                            - 0.5 * valveB.dPlateDGrid * inverterByPrimary
+                            + 0.5 * (valveB.dPlateDGrid - valveA.dPlateDGrid) * cathodeByPrimary;
+        scalarTangent.valid = std::isfinite (inverterByPrimary) && std::isfinite (cathodeByPrimary);
+
         solution = e;
         return e.residual[0];
     }
 
-    void AmpModel::solveScalar (double u) noexcept
+    AmpModel::InverterSolution AmpModel::solveInverter (double driverOut, double y) noexcept
     {
-        auto x0 = primaryVoltage;
-        auto r0 = scalarResidual (u, x0);
-        auto atX0 = solution;
-
-        const auto finish = [this] (const Evaluation& at)
+        const auto inverterAt = [&] (double output)
         {
-            solution = at;
-            primaryVoltage = at.x;
+            const auto grid = (driverOut + output) * 0.5 - inverterCathode;
+            const auto valve = smallPentode (grid, SmallPentodeBias::refreshed (inverterBias, inverterScreen, inverterPlate));
+            InverterSolution s;
+            s.y = output;
+            s.plate = driverSupply - platePullUpKilohms * (valve.plate + (inverterPlate - inverterCoupling) * gridLeakMilliampsPerVolt);
+            s.residual = s.plate - inverterCoupling - output;
+            s.slope = 0.5 * (-platePullUpKilohms * valve.dPlateDGrid) - 1.0;
+            s.cathodeCurrent = valve.cathode;
+            return s;
         };
 
-        if (std::abs (r0) >= 1e-9 && derivativeEstimate < -1e-6)
+        // q(y) = a2(y) - y, with the inverter's output a2 falling as its grid
+        // rises: like the cathode in scalarResidual, each point tried bounds y
+        // between itself and a2 there (the root itself when the inverter is cut
+        // off), and Newton steps that leave those bounds bisect them. q bends
+        // down, so from above the root a full Newton step never overshoots; a
+        // fixed limit on the step only slowed the climb back from a far start
+        // past the step count.
+        auto inverter = inverterAt (y);
+        auto yLo = -std::numeric_limits<double>::infinity(), yHi = std::numeric_limits<double>::infinity();
+
+        for (int step = 0; step < inverterSteps && ! (std::abs (inverter.residual) < innerInverterTolerance); ++step)
         {
-            const auto x1 = x0 - r0 / derivativeEstimate;
+            const auto q = inverter.residual;
 
-            if (std::abs (x1 - x0) < maximumStepVolts)
-            {
-                const auto r1 = scalarResidual (u, x1);
+            if (q > 0.0) { yLo = std::max (yLo, y); yHi = std::min (yHi, y + q); }
+            else         { yHi = std::min (yHi, y); yLo = std::max (yLo, y + q); }
 
-                if (const auto slope = (r1 - r0) / (x1 - x0); std::isfinite (slope))
-                    derivativeEstimate = slope;
+            const auto previous = y;
+            y -= q / inverter.slope;
 
-                if (std::abs (r1) < 1e-9)
-                    return finish (solution);
+            if (! (y >= yLo && y <= yHi))
+                y = (yLo + yHi) * 0.5;
 
-                if (std::abs (r1) < std::abs (r0))
-                {
-                    x0 = x1;
-                    r0 = r1;
-                    atX0 = solution;
-                }
-            }
+            if (y == previous)
+                break;
+
+            inverter = inverterAt (y);
         }
 
-        if (std::abs (r0) < 1e-9)
-            return finish (atX0);
+        return inverter;
+    }
 
-        auto step = 1.0;
-        auto x1 = x0 + sign (r0) * step;
-        auto r1 = scalarResidual (u, x1);
-        auto atX1 = solution;
+    void AmpModel::solveScalar (double u) noexcept
+    {
+        scalarTangent.valid = false;
 
-        for (int doubling = 0; r1 * r0 > 0.0 && doubling < bracketDoublings; ++doubling)
-        {
-            step *= 2.0;
-            x0 = x1;
-            r0 = r1;
-            x1 = x0 + sign (r1) * step;
-            r1 = scalarResidual (u, x1);
-            atX1 = solution;
-        }
+        auto x = primaryVoltage;
+        auto r = scalarResidual (u, x);
+        auto best = solution;
 
-        auto lo = std::min (x0, x1), hi = std::max (x0, x1);
-        auto residualAtLo = x0 < x1 ? r0 : r1;
-
-        // Secant steps inside the bracket until the balance meets its tolerance;
-        // a secant step that does not halve the residual is followed by a
-        // bisection, so the bracket keeps closing where the curve bends hard.
-        // The sample's last evaluation is left for linearising the solution.
+        // The balance falls as x rises: each trial bounds the root on one side.
+        // Newton steps on the slope of the eliminated balance, bisection where a
+        // step leaves the bracket or does not halve the residual; a slope that
+        // does not fall takes the last estimate, or a doubling search.
+        auto lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        auto searchStep = 1.0;
         auto bisectNext = false;
 
-        while (! (std::abs (r1) < residualTolerance) && hi - lo >= 1e-12 && evaluationCount < maxEvaluationsPerSample - 1)
+        while (! (std::abs (r) < residualTolerance) && evaluationCount < maxEvaluationsPerSample - 1)
         {
-            auto x2 = std::abs (r1 - r0) > 1e-15 ? x1 - (x1 - x0) * r1 / (r1 - r0) : (lo + hi) * 0.5;
-            const auto bisected = bisectNext || ! (x2 > lo && x2 < hi);
+            if (r > 0.0)
+                lo = std::max (lo, x);
+            else
+                hi = std::min (hi, x);
 
-            if (bisected)
-                x2 = (lo + hi) * 0.5;
+            if (! (hi - lo >= 1e-12))
+                break;
 
-            const auto r2 = scalarResidual (u, x2);
-            bisectNext = ! bisected && ! (std::abs (r2) <= 0.5 * std::abs (r1));
-            x0 = x1;
-            r0 = r1;
-            x1 = x2;
-            r1 = r2;
-            atX1 = solution;
+            const auto slope = scalarTangent.valid && scalarTangent.slope < -1e-6 ? scalarTangent.slope : derivativeEstimate;
+            auto next = x;
 
-            if (sign (r2) == sign (residualAtLo))
+            if (slope < -1e-6)
             {
-                lo = x2;
-                residualAtLo = r2;
+                next = x + std::clamp (-r / slope, -maximumStepVolts, maximumStepVolts);
             }
             else
             {
-                hi = x2;
+                next = x + sign (r) * searchStep;
+                searchStep *= 2.0;
             }
+
+            const auto bracketed = std::isfinite (lo) && std::isfinite (hi);
+
+            if (bracketed && (bisectNext || ! (next > lo && next < hi)))
+                next = (lo + hi) * 0.5;
+            else if (! (next > lo && next < hi))
+                next = r > 0.0 ? lo + searchStep : hi - searchStep;
+
+            const auto bisected = bracketed && next == (lo + hi) * 0.5;
+            const auto previousResidual = r;
+            x = next;
+            r = scalarResidual (u, x);
+
+            if (std::abs (r) < std::abs (best.residual[0]))
+                best = solution;
+
+            bisectNext = ! bisected && ! (std::abs (r) <= 0.5 * std::abs (previousResidual));
         }
 
-        finish (atX1);
+        solution = best;
+        primaryVoltage = best.x;
+        inverterOut = best.y;
+        outputCathode = best.z;
 
-        if (std::abs (x1 - x0) > 1e-9)
-            if (const auto slope = (r1 - r0) / (x1 - x0); std::isfinite (slope))
-                derivativeEstimate = slope;
+        if (scalarTangent.valid && scalarTangent.slope < -1e-6)
+            derivativeEstimate = scalarTangent.slope;
     }
 
     void AmpModel::lineariseSolution (double u) noexcept

@@ -18,20 +18,24 @@ namespace
     {
         double rate, hz, level;
         int step;
+        double settleSeconds = 0.3;
     };
 
     // Full-scale and hot highs, where a few samples per cycle leave the predictor
     // far off, and a low tone at the loosest Load step, driven into the cathode's
-    // climb beyond what the valves idle at.
+    // climb beyond what the valves idle at; and full-scale treble at the loosest
+    // step straight from rest, whose onset sends the fallback's inner solves far.
     constexpr DrivenCase drivenCases[] {
         { 44100.0, 15000.0, 1.0, 1 }, { 44100.0, 15000.0, 0.5, 3 }, { 44100.0, 12000.0, 0.25, 4 },
         { 48000.0, 5000.0, 0.5, 4 },  { 48000.0, 1000.0, 1.0, 5 },  { 96000.0, 15000.0, 1.0, 1 },
+        { 44100.0, 15000.0, 1.0, 5, 0.0 },
     };
 
     std::string describe (const DrivenCase& c)
     {
         return std::to_string ((int) c.rate) + " Hz rate, " + std::to_string ((int) c.hz) + " Hz at "
-             + std::to_string (c.level) + ", Load step " + std::to_string (c.step);
+             + std::to_string (c.level) + ", Load step " + std::to_string (c.step)
+             + (c.settleSeconds > 0.0 ? "" : ", from rest");
     }
 
     double sine (const DrivenCase& c, long n)
@@ -60,7 +64,7 @@ TEST (AmpConvergence, DrivenHardEverySampleMeetsToleranceAndFollowsTheConvergedS
         AmpPath model (c.rate, c.step);
         long n = 0;
 
-        for (const auto settle = static_cast<long> (0.3 * c.rate); n < settle; ++n)
+        for (const auto settle = static_cast<long> (c.settleSeconds * c.rate); n < settle; ++n)
             model.process (sine (c, n));
 
         AmpPath converged (model);

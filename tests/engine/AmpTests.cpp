@@ -270,7 +270,9 @@ TEST (AmpModel, NewtonFailureHandsTheBestPointToTheScalarFallback)
     amp->theveninResistance = 8.0;
 
     // One evaluation short of the budget: Newton gets its start point only, and fails.
-    const AmpModel::Point start { solution + 45.0, amp->inverterOut + 1.0, amp->outputCathode };
+    // The inverter output starts above where the inverter would put it (it
+    // conducts there), so the start is evaluated as it is.
+    const AmpModel::Point start { solution + 45.0, amp->inverterOut + 150.0, amp->outputCathode };
     amp->evaluationCount = 15;
 
     EXPECT_FALSE (amp->solveNewton (0.2, start));
@@ -359,13 +361,47 @@ TEST (AmpModel, PredictorMovesTheLastSolutionAlongItsDriveSensitivity)
 
     const auto x = amp.primaryVoltage, y = amp.inverterOut, z = amp.outputCathode;
 
+    // An earlier solution four times nearer in drive is moved instead of the last
+    // one; a farther or invalid one is not.
+    {
+        const auto u0 = amp.lastInput + 1.0;
+        AmpModel::PastSolution past { u0, x + 10.0, y - 3.0, z + 2.0, { 1.0, 2.0, 3.0 }, true };
+
+        struct PastCase { double u; bool valid; double x, y, z; };
+        const PastCase pastCases[] {
+            { u0 + 0.01, true,  x + 10.01, y - 2.98, z + 2.03 },
+            { u0 - 0.15, true,  x + 9.85,  y - 3.3,  z + 1.55 },
+            { u0 + 0.01, false, x + 1.01 * amp.sensitivity[0], y + 1.01 * amp.sensitivity[1], std::max (z + 1.01 * amp.sensitivity[2], 0.0) },
+            { amp.lastInput + 0.3, true, x + 0.3 * amp.sensitivity[0], y + 0.3 * amp.sensitivity[1], std::max (z + 0.3 * amp.sensitivity[2], 0.0) },
+        };
+
+        for (const auto& c : pastCases)
+        {
+            auto probe = std::make_unique<AmpModel> (amp);
+
+            for (auto& p : probe->pastSolutions)
+                p.valid = false;
+
+            probe->pastSolutions[1] = past;
+            probe->pastSolutions[1].valid = c.valid;
+            const auto p = probe->predict (c.u);
+            EXPECT_NEAR (p.x, c.x, 1e-9 * (1.0 + std::abs (c.x))) << "u " << c.u << (c.valid ? "" : ", invalid");
+            EXPECT_NEAR (p.y, c.y, 1e-9 * (1.0 + std::abs (c.y))) << "u " << c.u << (c.valid ? "" : ", invalid");
+            EXPECT_NEAR (p.z, c.z, 1e-9 * (1.0 + std::abs (c.z))) << "u " << c.u << (c.valid ? "" : ", invalid");
+        }
+    }
+
+    // From here on only the last solution: no earlier one lies nearer in drive.
+    for (auto& past : amp.pastSolutions)
+        past.valid = false;
+
     struct Case { double du, zSensitivity; double x, y, z; };
     const double s0 = amp.sensitivity[0], s1 = amp.sensitivity[1], s2 = amp.sensitivity[2];
-    const auto tooFar = 400.0 / std::abs (s0);
+    const auto tooFar = 1200.0 / std::abs (s0);
     const Case cases[] {
         { 0.01, s2, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * s2 },
         { -0.2, s2, x - 0.2 * s0, y - 0.2 * s1, std::max (z - 0.2 * s2, 0.0) },
-        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::max (z + 1.01 * tooFar * s2, 0.0) },   // 400 V or more: x stays
+        { 1.01 * tooFar, s2, x, y + 1.01 * tooFar * s1, std::max (z + 1.01 * tooFar * s2, 0.0) },   // 1200 V or more: x stays
         { 0.01, 1e5, x + 0.01 * s0, y + 0.01 * s1, z + 0.01 * 1e5 },                                // the cathode may climb far
         { 0.01, -1e5, x + 0.01 * s0, y + 0.01 * s1, 0.0 },                                          // but never below ground
     };
