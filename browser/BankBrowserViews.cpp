@@ -398,7 +398,7 @@ void VLBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
     if (view != folderView)
     {
         const auto folderText = rowFolderText (rows[row]);
-        const juce::Font folderFont (0.5f * h);
+        const juce::Font folderFont (0.58f * h);   // dimmer than the name, but 7 px capitals at the smallest window
         const auto folderWidth = juce::jmin (folderFont.getStringWidth (folderText) + juce::roundToInt (0.4f * h), spaceLeft / 2);
 
         g.setColour (p[24]);

@@ -31,7 +31,7 @@ void VLBankBrowser::SavePanel::resized()
     const auto v = [s] (float size) { return juce::roundToInt (size * s); };
 
     for (auto* label : { &nameLabel, &descriptionLabel, &tagsLabel, &descriptionCounter, &tagsCounter })
-        label->setFont (juce::Font (10.0f * s));
+        label->setFont (juce::Font (11.5f * s));   // 7 px capitals at the smallest window
 
     for (auto* editor : { &nameEditor, &descriptionEditor, &tagsEditor })
         editor->applyFontToAllText (juce::Font (14.0f * s));

@@ -81,7 +81,7 @@ VLBankBrowser::VLBankBrowser (PluginProcessor& processorToUse)
     starButton.setClickingTogglesState (true);
 
     countLabel.setJustificationType (juce::Justification::centredRight);
-    countLabel.setFont (juce::Font (10.0f));
+    countLabel.setFont (juce::Font (11.5f));
     countLabel.setColour (juce::Label::textColourId, p[24]);
     countLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (countLabel);
@@ -326,7 +326,7 @@ void VLBankBrowser::resized()
     folderList.setRowHeight (rowHeight);
     presetList.setRowHeight (rowHeight);
 
-    countLabel.setFont (juce::Font (10.0f * s));
+    countLabel.setFont (juce::Font (11.5f * s));   // 7 px capitals at the smallest window
 
     const auto w = getWidth(), h = getHeight();
     savePanel.setBounds (w / 6, h / 8, juce::jmax (0, w - 2 * (w / 6)), juce::jmax (0, h - 2 * (h / 8)));

@@ -167,15 +167,16 @@ void PluginEditor::paintLearnMarks (juce::Graphics& g)
             g.drawRoundedRectangle (r, 3.0f, 1.5f);
 
             // One badge size for every control, following the window's scale rather than the
-            // control's, and kept inside the editor (LOAD sits against the top edge).
+            // control's, and kept inside the editor (LOAD sits against the top edge). Its
+            // figures stand 7 px tall at the smallest window.
             const auto text = "CC" + juce::String (controller);
-            const auto bh = juce::jmax (11.0f, 13.0f * (float) getWidth() / 909.0f);
+            const auto bh = juce::jmax (15.0f, 15.0f * (float) getWidth() / 909.0f);
             const auto bw = bh * 0.62f * (float) text.length() + 4.0f;
             const auto badge = juce::Rectangle<float> (r.getRight() - bw, r.getY() - bh / 2.0f, bw, bh)
                                    .constrainedWithin (getLocalBounds().toFloat());
             g.fillRoundedRectangle (badge, bh * 0.3f);
             g.setColour (juce::Colours::black);
-            g.setFont (juce::Font (bh * 0.68f, juce::Font::bold));
+            g.setFont (juce::Font (bh * 0.8f, juce::Font::bold));
             g.drawText (text, badge, juce::Justification::centred, true);
         }
         else

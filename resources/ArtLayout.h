@@ -45,14 +45,27 @@ namespace k36art
     // panel between them and every other mark. Decoration (the warning over the louvres, the
     // valves' prints) may stay smaller.
     inline constexpr float minimumLegendCapHeight = 7.0f;
+
+    // At full size the legends' capitals stand a pixel over that minimum at half size, so that
+    // where they fall on the pixels cannot take them under it; capitals and figures stand
+    // 0.626 of the font's height in both DejaVu faces.
+    inline constexpr float legendCapHeight = 2.0f * (minimumLegendCapHeight + 1.0f);
+    inline constexpr float legendFontHeight = legendCapHeight / 0.626f;
+
     inline constexpr ArtRect driveLegend     { 1506.0f, 680.0f, 84.0f, 30.0f };   // beside the amplifier lamp
     inline constexpr ArtRect taglineLegend   { 74.0f, 368.0f, 412.0f, 32.0f };    // "VALVE TONE NETWORK" on the nameplate
     inline constexpr ArtRect makerLegend     { 160.0f, 404.0f, 240.0f, 32.0f };   // the maker under it
     inline constexpr ArtRect inLegend        { 868.0f, 771.0f, 40.0f, 30.0f };    // the switch's two positions
     inline constexpr ArtRect outLegend       { 868.0f, 835.0f, 50.0f, 30.0f };
 
+    // The brass tag on the valve bay's floor that names the circuit, centred here.
+    inline constexpr float valveTagCentreX = 840.0f, valveTagCentreY = 482.0f;
+
     // The dark band under the top row of buttons (31 logical units).
     inline constexpr float topBandHeight = 62.0f;
+
+    // Every knob turns through 270 degrees centred on straight up.
+    inline constexpr double knobTravelDegrees = 270.0;
 
     // The valve glows and overlays cover the top 512 rows.
     inline constexpr float valveArtHeight = 512.0f;

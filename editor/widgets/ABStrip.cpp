@@ -95,7 +95,7 @@ void ABStrip::paint (juce::Graphics& g)
     g.drawRoundedRectangle (copyArea, corner, outline);
 
     g.setColour (copyFlash ? darkLetter : palette[28]);
-    g.setFont (juce::Font (0.48f * h, juce::Font::bold));
+    g.setFont (juce::Font (0.6f * h, juce::Font::bold));
     g.drawText (copyText (current), copyCell, juce::Justification::centred, true);
 }
 

@@ -5,7 +5,7 @@
 namespace
 {
     juce::Font itemFont()     { return juce::Font (12.0f); }
-    juce::Font headingFont()  { return juce::Font (10.0f); }
+    juce::Font headingFont()  { return juce::Font (12.0f); }   // dimmer than the items, never smaller: 7 px capitals
 
     void strokePolyline (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, float thickness)
     {

@@ -23,11 +23,14 @@ void LampButtonFace::drawLamp (juce::Graphics& g, juce::Colour lamp) const
 
 void LampButtonFace::drawLabel (juce::Graphics& g, const juce::String& text, juce::Colour colour) const
 {
-    const auto left = 0.67f * h;
+    // Capitals 7 px tall at the smallest window, kept off the lamp and the rim; a long label
+    // ("BYPASS", "1957 ALT") is narrowed a little rather than cut short.
+    const auto left = 0.67f * h, inset = 0.1f * h;
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (juce::Font (0.62f * h, juce::Font::bold), text, 1.0f + left + inset, 1.0f, juce::jmax (0.0f, w - left - 2.0f * inset), h,
+                          juce::Justification::centred, 1, 0.75f);
     g.setColour (colour);
-    g.setFont (juce::Font (0.52f * h, juce::Font::bold));
-    g.drawText (text, juce::Rectangle<float> (1.0f + left, 1.0f, juce::jmax (0.0f, w - left), h),
-                juce::Justification::centred, true);
+    glyphs.draw (g);
 }
 
 void LampButtonFace::drawVeil (juce::Graphics& g, juce::Colour veil) const

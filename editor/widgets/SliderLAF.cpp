@@ -121,7 +121,8 @@ namespace LAFs
             box->repaint();
         }
 
-        valueBoxFont.setHeight (juce::jmax (6.0f, W * 0.155f));
+        // Never under 12 px, where its figures would stand less than 7 px tall.
+        valueBoxFont.setHeight (juce::jmax (12.0f, W * 0.155f));
         valueBoxFont.setHorizontalScale (0.8f);
         box->setFont (valueBoxFont);
 

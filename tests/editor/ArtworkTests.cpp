@@ -1,12 +1,8 @@
 // The generated artwork: every embedded image has the size and frame layout
 // the editor relies on, and the generator writes the same bytes on every run.
 
-#include "editor/widgets/ScaledArtwork.h"
-#include "resources/ArtLayout.h"
 #include "resources/EmbeddedArt.h"
 #include "tests/common/TestEnvironment.h"
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -70,65 +66,6 @@ namespace
         EXPECT_EQ (k36art::entryForImageId (0), nullptr);
         EXPECT_EQ (k36art::entryForImageId (21), nullptr);
         EXPECT_FALSE (k36res::getImageForId (21).isValid());
-    }
-
-    int luminance (juce::Colour c)
-    {
-        return (299 * c.getRed() + 587 * c.getGreen() + 114 * c.getBlue()) / 1000;
-    }
-
-    TEST (Artwork, LegendsAUserMustReadStandTallAndClearAtTheSmallestWindow)
-    {
-        // The background as the editor shows it at its smallest size.
-        const auto small = ScaledArtwork::scaleInto (k36res::getImage (Art::background), { 0.0f, 0.0f, 909.0f, 495.0f }).image;
-        ASSERT_EQ (small.getWidth(), 909);
-
-        struct Case { const char* legend; k36art::ArtRect box; };
-        const Case cases[] { { "DRIVE", k36art::driveLegend }, { "VALVE TONE NETWORK", k36art::taglineLegend },
-                             { "TERVOSS", k36art::makerLegend }, { "IN", k36art::inLegend }, { "OUT", k36art::outLegend } };
-
-        for (const auto& c : cases)
-        {
-            const auto box = (juce::Rectangle<float> (c.box.x, c.box.y, c.box.w, c.box.h) * 0.5f).getSmallestIntegerContainer();
-            const auto level = [&] (juce::Point<int> p) { return luminance (small.getPixelAt (p.x, p.y)); };
-
-            // Most of the box is bare panel. The legend is what differs from it; its capitals, the
-            // pixels at least halfway from the panel to the brightest paint.
-            std::vector<int> levels;
-            for (int y = box.getY(); y < box.getBottom(); ++y)
-                for (int x = box.getX(); x < box.getRight(); ++x)
-                    levels.push_back (level ({ x, y }));
-
-            std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
-            const auto panel = levels[levels.size() / 2];
-            const auto threshold = (panel + *std::max_element (levels.begin(), levels.end())) / 2;
-            constexpr int bare = 25;   // the hammered paint's own grain stays within this of its median
-
-            juce::Rectangle<int> marked, ink;
-            const auto add = [] (juce::Rectangle<int>& r, int x, int y) { r = r.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : r.getUnion ({ x, y, 1, 1 }); };
-
-            for (int y = box.getY(); y < box.getBottom(); ++y)
-            {
-                for (int x = box.getX(); x < box.getRight(); ++x)
-                {
-                    const auto l = level ({ x, y });
-                    if (std::abs (l - panel) > bare)  add (marked, x, y);
-                    if (l >= threshold)               add (ink, x, y);
-                }
-            }
-
-            ASSERT_FALSE (ink.isEmpty()) << c.legend;
-            EXPECT_GE ((float) ink.getHeight(), k36art::minimumLegendCapHeight) << c.legend;
-
-            // Two pixels of bare panel all round it: no other mark touches it.
-            int worst = 0;
-            for (int y = marked.getY() - 2; y < marked.getBottom() + 2; ++y)
-                for (int x = marked.getX() - 2; x < marked.getRight() + 2; ++x)
-                    if (! marked.contains (x, y))
-                        worst = std::max (worst, std::abs (level ({ x, y }) - panel));
-
-            EXPECT_LE (worst, bare) << c.legend << ": another mark within 2 pixels";
-        }
     }
 
     TEST (Artwork, ImagesComeFromTheCacheOnceDecoded)

@@ -2,9 +2,9 @@
 
 #include "resources/ArtCatalogue.h"
 #include "resources/ArtLayout.h"
+#include "resources/KnobScales.h"
 #include "tools/artgen/ArtMath.h"
 #include "tools/artgen/Engraving.h"
-#include "tools/artgen/KnobArt.h"
 #include "tools/artgen/PixelCanvas.h"
 #include "tools/artgen/ValveArt.h"
 
@@ -19,11 +19,9 @@ namespace artgen
 
         juce::Rectangle<float> rectOf (ArtRect r) { return { r.x, r.y, r.w, r.h }; }
 
-        // A legend's font: its capitals (0.626 of the height in both faces) a pixel over the
-        // minimum at half size, so that where they fall on the pixels cannot take them under it.
         juce::Font legendFont (juce::Font (*face) (float, bool))
         {
-            return face (2.0f * (k36art::minimumLegendCapHeight + 1.0f) / 0.626f, true);
+            return face (k36art::legendFontHeight, true);
         }
 
         const Colour legend (0xffeee3cc);     // cream paint in the engravings
@@ -109,113 +107,46 @@ namespace artgen
             g.strokePath (lip, juce::PathStrokeType (1.0f), juce::AffineTransform::translation (0.6f, 0.9f));
         }
 
-        struct ScaleMark
+        Colour figureColour (k36art::FigureInk ink)
         {
-            double position;
-            juce::String text;  // empty: a tick only
-            bool major = false;
-            Colour colour = legend;
-            bool bold = false;
-        };
-
-        struct ScaleSpec
-        {
-            ArtRect face;
-            double knobRadiusFraction;
-            juce::String title;
-            std::vector<ScaleMark> marks;
-        };
-
-        juce::Point<float> polar (float cx, float cy, float radius, double angle)
-        {
-            return { cx + radius * (float) std::sin (angle), cy - radius * (float) std::cos (angle) };
+            return ink == k36art::FigureInk::norm  ? accent.brighter (0.25f)
+                 : ink == k36art::FigureInk::limit ? Colour (0xffe8a83c)
+                                                   : legend;
         }
 
-        void drawScale (juce::Graphics& g, const ScaleSpec& spec)
+        juce::Point<float> polar (juce::Point<float> centre, float radius, double angle)
+        {
+            return centre + juce::Point<float> ((float) std::sin (angle), -(float) std::cos (angle)) * radius;
+        }
+
+        void drawScale (juce::Graphics& g, const k36art::KnobScale& scale)
         {
             const Engraver engrave { g, 1.0f };
-            const auto cx = spec.face.centreX(), cy = spec.face.centreY();
-            const auto knobRadius = (float) (spec.knobRadiusFraction * 0.5 * std::min (spec.face.w, spec.face.h));
-            const auto inner = knobRadius + 6.0f;
-            const auto span = knobTravelDegrees * pi / 180.0;
-            const auto angleFor = [span] (double p) { return -0.5 * span + span * p; };
+            const auto centre = k36art::scaleCentre (scale);
+            const auto inner = k36art::scaleArcRadius (scale);
 
             // The travel arc the ticks hang from.
             juce::Path arc;
-            arc.addCentredArc (cx, cy, inner, inner, 0.0f, (float) angleFor (0.0), (float) angleFor (1.0), true);
+            arc.addCentredArc (centre.x, centre.y, inner, inner, 0.0f,
+                               (float) k36art::scaleTickAngle (scale, 0), (float) k36art::scaleTickAngle (scale, scale.ticks - 1), true);
             juce::Path arcStroke;
             juce::PathStrokeType (1.6f).createStrokedPath (arcStroke, arc);
             engrave.fill (arcStroke, legendDim);
 
-            const auto labelRadius = knobRadius + (spec.face.w > 180 ? 34.0f : 29.0f);
-            const auto fontHeight = spec.face.w > 180 ? 20.5f : 19.0f;
-
-            for (const auto& mark : spec.marks)
+            for (int tick = 0; tick < scale.ticks; ++tick)
             {
-                const auto a = angleFor (mark.position);
-                const auto outer = inner + (mark.major ? 11.0f : 6.5f);
-                engrave.line ({ polar (cx, cy, inner, a), polar (cx, cy, outer, a) }, mark.major ? 2.6f : 1.7f, mark.colour);
-
-                if (mark.text.isNotEmpty())
-                {
-                    const auto font = condensedFont (mark.bold ? fontHeight + 3.5f : fontHeight, true);
-                    const auto centre = polar (cx, cy, labelRadius + (mark.bold ? 3.0f : 0.0f), a);
-                    engrave.text (mark.text, font, juce::Rectangle<float> (66, fontHeight + 6).withCentre (centre),
-                                  juce::Justification::centred, mark.colour);
-                }
+                const auto named = std::find_if (scale.figures.begin(), scale.figures.end(), [tick] (const auto& f) { return f.tick == tick; });
+                const auto major = named != scale.figures.end();
+                const auto a = k36art::scaleTickAngle (scale, tick);
+                const auto outer = major ? k36art::scaleMajorTickEnd (scale) : inner + 6.5f;
+                engrave.line ({ polar (centre, inner, a), polar (centre, outer, a) }, major ? 2.6f : 1.7f,
+                              major ? figureColour (named->ink) : legend);
             }
 
-            auto titleFont = panelFont (23.0f);
-            titleFont.setExtraKerningFactor (0.14f);
-            const auto titleY = cy - labelRadius - fontHeight - 26.0f;
-            engrave.text (spec.title, titleFont, { cx - 120, titleY - 14, 240, 28 }, juce::Justification::centred, legend);
-        }
+            for (const auto& figure : scale.figures)
+                engrave.fill (k36art::scaleFigureOutline (scale, figure), figureColour (figure.ink));
 
-        std::vector<ScaleMark> evenMarks (int ticks, int labelEvery, const std::function<juce::String (int)>& label)
-        {
-            std::vector<ScaleMark> marks;
-            for (int i = 0; i < ticks; ++i)
-            {
-                const auto major = (i % labelEvery) == 0;
-                marks.push_back ({ i / double (ticks - 1), major ? label (i) : juce::String(), major });
-            }
-            return marks;
-        }
-
-        juce::String signedNumber (int v)
-        {
-            return v > 0 ? "+" + juce::String (v) : v < 0 ? juce::String::fromUTF8 ("\xe2\x88\x92") + juce::String (-v) : juce::String ("0");
-        }
-
-        std::vector<ScaleSpec> scaleSpecs()
-        {
-            const auto toneMarks = evenMarks (21, 5, [] (int i) { return signedNumber ((i - 10)); });
-            const auto shelfMarks = evenMarks (21, 4, [] (int i) { return juce::String (i / 2); });
-            const auto inputMarks = evenMarks (13, 3, [] (int i) { return signedNumber (i * 2 - 12); });
-            const auto outputMarks = evenMarks (13, 3, [] (int i) { return signedNumber (i * 4 - 24); });
-
-            // Source: the breakpoints of the knob's impedance map; 600 is the norm, 10k the limit.
-            std::vector<ScaleMark> sourceMarks {
-                { 0.0, "0", true },
-                { 1.0 / 9.0, {}, false },
-                { 2.0 / 9.0, "600", true, accent.brighter (0.25f), true },
-                { 3.0 / 9.0, {}, false },
-                { 4.0 / 9.0, "2.5k", true },
-                { 5.0 / 9.0, {}, false },
-                { 6.0 / 9.0, "10k", true, Colour (0xffe8a83c), true },
-                { 7.0 / 9.0, "39k", true },
-                { 8.0 / 9.0, "125k", true },
-                { 1.0, "250k", true },
-            };
-
-            return {
-                { k36art::bassKnobFace,   0.80, "BASS",   toneMarks },
-                { k36art::trebleKnobFace, 0.80, "TREBLE", toneMarks },
-                { k36art::shelfKnobFace,  0.80, "SHELF",  shelfMarks },
-                { k36art::sourceKnobFace, 0.82, juce::String::fromUTF8 ("SOURCE \xce\xa9"), sourceMarks },
-                { k36art::inputKnobFace,  0.78, "INPUT",  inputMarks },
-                { k36art::outputKnobFace, 0.78, "OUTPUT", outputMarks },
-            };
+            engrave.fill (k36art::scaleTitleOutline (scale), legend);
         }
 
         void drawNameplate (juce::Graphics& g)
@@ -342,8 +273,8 @@ namespace artgen
             drawLouvres (g);
             drawFaceplateDetails (g);
 
-            for (const auto& spec : scaleSpecs())
-                drawScale (g, spec);
+            for (const auto& scale : k36art::knobScales())
+                drawScale (g, scale);
 
             drawSwitchPlate (g);
             drawLampBezel (g);

@@ -33,6 +33,16 @@ namespace artgen
         fill (path, infill);
     }
 
+    void Engraver::textCentredOn (const juce::String& s, const juce::Font& font, juce::Point<float> centre, juce::Colour infill) const
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, s, 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath (path);
+        path.applyTransform (juce::AffineTransform::translation (centre - path.getBounds().getCentre()));
+        fill (path, infill);
+    }
+
     void Engraver::line (juce::Line<float> l, float thickness, juce::Colour infill) const
     {
         juce::Path path;

@@ -16,6 +16,9 @@ namespace artgen
         void text (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
                    juce::Justification justification, juce::Colour infill) const;
         void line (juce::Line<float> line, float thickness, juce::Colour infill) const;
+
+        // One line of text whose outline, not its font's line box, is centred on a point.
+        void textCentredOn (const juce::String& text, const juce::Font& font, juce::Point<float> centre, juce::Colour infill) const;
     };
 
     juce::Font panelFont (float height, bool bold = true);

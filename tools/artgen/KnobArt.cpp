@@ -144,7 +144,7 @@ namespace artgen
 
     double knobAngleForFrame (int frame, int frames) noexcept
     {
-        const auto span = knobTravelDegrees * pi / 180.0;
+        const auto span = k36art::knobTravelDegrees * pi / 180.0;
         const auto t = frames > 1 ? frame / double (frames - 1) : 0.0;
         return -0.5 * span + span * t;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/ArtLayout.h"
 #include "tools/artgen/ArtMath.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -24,7 +25,4 @@ namespace artgen
 
     // The pointer angle of a frame, clockwise from straight up, in radians.
     double knobAngleForFrame (int frame, int frames) noexcept;
-
-    // The travel of every knob: 270 degrees centred on straight up.
-    inline constexpr double knobTravelDegrees = 270.0;
 }

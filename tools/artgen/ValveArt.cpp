@@ -239,11 +239,14 @@ namespace artgen
             g.strokePath (lip, juce::PathStrokeType (1.0f), juce::AffineTransform::translation (0.8f, 1.0f));
         }
 
-        void drawTag (juce::Graphics& g, juce::Rectangle<float> bay, int vintage)
+        void drawTag (juce::Graphics& g, int vintage)
         {
+            // The circuit's name stands as tall as the panel's legends, the tag round it.
+            const auto font = condensedFont (k36art::legendFontHeight);
             const auto text = tagText (vintage);
-            const auto width = vintage == 2 ? 92.0f : 62.0f;
-            const juce::Rectangle<float> tag (bay.getCentreX() - width * 0.5f, bay.getBottom() - 46, width, 22);
+            const auto width = (float) std::ceil (font.getStringWidthFloat (text)) + 20.0f;
+            const auto tag = juce::Rectangle<float> (width, k36art::legendCapHeight + 8.0f)
+                                 .withCentre ({ k36art::valveTagCentreX, k36art::valveTagCentreY });
 
             juce::ColourGradient brass (Colour (0xffd9b36a), tag.getX(), tag.getY(), Colour (0xff7d5b2a), tag.getRight(), tag.getBottom(), false);
             g.setColour (Colour (0x80000000));
@@ -253,7 +256,7 @@ namespace artgen
             g.setColour (Colour (0x80fff0cc));
             g.drawRoundedRectangle (tag.reduced (0.5f), 3.0f, 0.8f);
 
-            Engraver { g, 0.7f }.text (text, condensedFont (15.0f), tag, juce::Justification::centred, Colour (0xff2a1e10));
+            Engraver { g, 0.7f }.textCentredOn (text, font, tag.getCentre(), Colour (0xff2a1e10));
         }
 
         // A soft radial light: full alpha at the centre, none at the rim.
@@ -287,7 +290,7 @@ namespace artgen
                 drawTriode (g, valveCentreX (left));
         }
 
-        drawTag (g, bay, vintage);
+        drawTag (g, vintage);
     }
 
     juce::Image renderValveOverlay (int vintage)

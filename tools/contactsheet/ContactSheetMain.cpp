@@ -1,6 +1,7 @@
 // Renders a contact sheet of the editor's look into a PNG: the face at full
 // and at the smallest window size with one knob of each kind, the valve bay of
-// every circuit vintage lit and unlit, and every own widget in its states.
+// every circuit vintage lit and unlit, every own widget in its states, and
+// close-ups of the smallest window's pixels.
 //
 //   k36_contactsheet [output.png [face.png [small-face.png [close-up.png x y w h]]]]
 //
@@ -376,6 +377,23 @@ namespace
 
         return sy + 290;
     }
+
+    // The smallest window's pixels as they fall, three times as large: the top row and the
+    // knobs' figures, where the legends a user reads are at their smallest.
+    int drawSmallestCloseUps (juce::Graphics& g, const juce::Image& small, int top)
+    {
+        drawHeading (g, "Smallest window at 3x, pixel for pixel: the top row, the valve tag and the knob row (1957 ALT)", 20, top);
+        auto y = top + 36;
+
+        for (const auto& area : { juce::Rectangle<int> (0, 0, 909, 56), juce::Rectangle<int> (260, 205, 320, 50), juce::Rectangle<int> (0, 290, 909, 170) })
+        {
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImage (small, 20, y, area.getWidth() * 3, area.getHeight() * 3, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            y += area.getHeight() * 3 + 10;
+        }
+
+        return y;
+    }
 }
 
 int main (int argc, char** argv)
@@ -417,6 +435,7 @@ int main (int argc, char** argv)
         }
     }
 
+    juce::Image smallest;
     drawHeading (g, "Smallest window (909 x 495): 1957 lit, 1957 ALT unlit", 1858, 8);
     {
         MockFace face (1, 1.0f);
@@ -424,6 +443,7 @@ int main (int argc, char** argv)
         MockFace unlit (2, 0.0f);
         const auto small = snapshot (unlit, 909, 495);
         g.drawImageAt (small, 1858, 40 + 495 + 10);
+        smallest = small;
 
         if (argc > 3)
         {
@@ -435,6 +455,7 @@ int main (int argc, char** argv)
 
     auto y = drawWidgetRows (g, 1060);
     y = drawKnobFrames (g, y + 10);
+    y = drawSmallestCloseUps (g, smallest, y + 10);
 
     const auto used = sheet.getClippedImage ({ 0, 0, sheetW, juce::jmin (sheet.getHeight(), y + 20) });
     juce::FileOutputStream out (target);
