@@ -1,6 +1,7 @@
 #include "core/NaturalSort.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,25 @@ namespace
     using juce::CharacterFunctions;
     using juce::juce_wchar;
     using Text = juce::CharPointer_UTF8;
+
+    // The framework's case-insensitive natural compare reads each string as
+    // a row of tokens, compared in turn: the end, then a run of white space,
+    // then other characters that are neither letters nor digits, then digit
+    // runs, then letters (characters by their upper case code point, digit
+    // runs by value, or digit by digit when one of them starts with 0). Each
+    // string becomes the bytes of its tokens, so that a plain byte compare of
+    // two keys gives the same answer as that compare, ties included.
+    namespace keyByte
+    {
+        constexpr uint8_t space          = 0x01;
+        constexpr uint8_t asciiOther     = 0x02; // + code point, up to 0x81
+        constexpr uint8_t otherBeyond    = 0x82; // then three bytes of code point
+        constexpr uint8_t zeroLedDigits  = 0x83; // then the digits, then endOfDigits
+        constexpr uint8_t digitRun       = 0x84; // then four bytes of length, then the digits
+        constexpr uint8_t asciiLetter    = 0x85; // + code point - '0', up to 0xcf
+        constexpr uint8_t letterBeyond   = 0xff; // then three bytes of code point
+        constexpr uint8_t endOfDigits    = 0x00;
+    }
 
     // The framework's compare classifies characters through the C library,
     // whose answers follow the locale: the ASCII ones are asked of the same
@@ -23,141 +43,123 @@ namespace
                 space[c] = CharacterFunctions::isWhitespace ((juce_wchar) c);
                 digit[c] = CharacterFunctions::isDigit ((juce_wchar) c);
                 letterOrDigit[c] = CharacterFunctions::isLetterOrDigit ((juce_wchar) c);
+                upper[c] = CharacterFunctions::toUpperCase ((juce_wchar) c);
             }
         }
 
         bool isSpace (juce_wchar c) const noexcept          { return isAscii (c) ? space[(size_t) c] : CharacterFunctions::isWhitespace (c); }
         bool isDigit (juce_wchar c) const noexcept          { return isAscii (c) ? digit[(size_t) c] : CharacterFunctions::isDigit (c); }
         bool isLetterOrDigit (juce_wchar c) const noexcept  { return isAscii (c) ? letterOrDigit[(size_t) c] : CharacterFunctions::isLetterOrDigit (c); }
+        juce_wchar toUpper (juce_wchar c) const noexcept    { return isAscii (c) ? upper[(size_t) c] : CharacterFunctions::toUpperCase (c); }
 
-        // After such a byte, in a beginning two strings share, the compare
-        // stands at the same point in both with nothing pending: the byte
-        // was taken on its own, not inside a run of white space or digits.
+        // After such a byte the key of what follows does not depend on what
+        // came before: the byte was taken on its own, not inside a run of
+        // white space or digits.
         bool isResumePoint (char byte) const noexcept
         {
             const auto c = (size_t) (juce::uint8) byte;
             return c != 0 && c < asciiCount && ! space[c] && ! digit[c] && ! (c >= '0' && c <= '9');
         }
 
+        static bool isAscii (juce_wchar c) noexcept  { return (juce::uint32) c < (juce::uint32) asciiCount; }
+
     private:
         static constexpr size_t asciiCount = 128;
 
-        static bool isAscii (juce_wchar c) noexcept  { return (juce::uint32) c < (juce::uint32) asciiCount; }
-
         bool space[asciiCount], digit[asciiCount], letterOrDigit[asciiCount];
+        juce_wchar upper[asciiCount];
     };
 
-    // The framework's natural compare (case-insensitive), step for step.
-    int compareDigitsRight (Text s1, Text s2, const CharClasses& classes) noexcept
+    void appendBigEndian (std::vector<uint8_t>& key, juce::uint32 value, int numBytes)
     {
-        for (int bias = 0;;)
-        {
-            const auto c1 = s1.getAndAdvance();
-            const bool isDigit1 = classes.isDigit (c1);
-            const auto c2 = s2.getAndAdvance();
-            const bool isDigit2 = classes.isDigit (c2);
-
-            if (! (isDigit1 || isDigit2))   return bias;
-            if (! isDigit1)                 return -1;
-            if (! isDigit2)                 return 1;
-
-            if (c1 != c2 && bias == 0)
-                bias = c1 < c2 ? -1 : 1;
-        }
+        for (int shift = 8 * (numBytes - 1); shift >= 0; shift -= 8)
+            key.push_back ((uint8_t) (value >> shift));
     }
 
-    int compareDigitsLeft (Text s1, Text s2, const CharClasses& classes) noexcept
+    void appendCharacter (std::vector<uint8_t>& key, juce_wchar c, const CharClasses& classes)
     {
+        const auto upper = classes.toUpper (c);
+        const auto isLetter = classes.isLetterOrDigit (upper);
+
+        // Nothing upper-cases to a digit, and the decoder yields no more than 21 bits.
+        jassert (! (upper >= '0' && upper <= '9'));
+        jassert ((juce::uint32) upper < (1u << 24));
+
+        if (CharClasses::isAscii (upper))
+        {
+            jassert (! isLetter || upper > '9');
+            key.push_back (isLetter ? (uint8_t) (keyByte::asciiLetter + juce::jmax (0, (int) upper - '0'))
+                                    : (uint8_t) (keyByte::asciiOther + upper));
+            return;
+        }
+
+        key.push_back (isLetter ? keyByte::letterBeyond : keyByte::otherBeyond);
+        appendBigEndian (key, (juce::uint32) upper, 3);
+    }
+
+    // Returns where the digits end.
+    Text appendDigits (std::vector<uint8_t>& key, Text start, const CharClasses& classes)
+    {
+        auto end = start;
+        juce::uint32 count = 0;
+
+        while (classes.isDigit (*end))
+        {
+            ++end;
+            ++count;
+        }
+
+        // The digits themselves as their UTF-8 bytes, which order as their code points do.
+        const auto* first = reinterpret_cast<const uint8_t*> (start.getAddress());
+        const auto* last = reinterpret_cast<const uint8_t*> (end.getAddress());
+
+        if (*start == '0')
+        {
+            key.push_back (keyByte::zeroLedDigits);
+            key.insert (key.end(), first, last);
+            key.push_back (keyByte::endOfDigits);
+        }
+        else
+        {
+            key.push_back (keyByte::digitRun);
+            appendBigEndian (key, count, 4);
+            key.insert (key.end(), first, last);
+        }
+
+        return end;
+    }
+
+    // The leading white space the compare skips only at the very beginning.
+    void appendKey (std::vector<uint8_t>& key, Text s, bool atBeginning, const CharClasses& classes)
+    {
+        if (atBeginning)
+            while (classes.isSpace (*s))
+                ++s;
+
         for (;;)
         {
-            const auto c1 = s1.getAndAdvance();
-            const bool isDigit1 = classes.isDigit (c1);
-            const auto c2 = s2.getAndAdvance();
-            const bool isDigit2 = classes.isDigit (c2);
+            const auto c = *s;
 
-            if (! (isDigit1 || isDigit2))   return 0;
-            if (! isDigit1)                 return -1;
-            if (! isDigit2)                 return 1;
-            if (c1 < c2)                    return -1;
-            if (c1 > c2)                    return 1;
-        }
-    }
+            if (c == 0)
+                return;
 
-    void skipSpace (Text& s, const CharClasses& classes) noexcept
-    {
-        while (classes.isSpace (*s))
-            ++s;
-    }
-
-    int compareFrom (Text s1, Text s2, bool firstLoop, const CharClasses& classes) noexcept
-    {
-        for (;;)
-        {
-            const bool hasSpace1 = classes.isSpace (*s1);
-            const bool hasSpace2 = classes.isSpace (*s2);
-
-            if (! firstLoop && (hasSpace1 ^ hasSpace2))
+            if (classes.isSpace (c))
             {
-                if (s1.isEmpty())  return -1;
-                if (s2.isEmpty())  return 1;
+                key.push_back (keyByte::space);
 
-                return hasSpace2 ? 1 : -1;
+                while (classes.isSpace (*s))
+                    ++s;
             }
-
-            firstLoop = false;
-
-            if (hasSpace1)  skipSpace (s1, classes);
-            if (hasSpace2)  skipSpace (s2, classes);
-
-            if (s1.isDigit() && s2.isDigit())
+            else if (classes.isDigit (c))
             {
-                const auto result = (*s1 == '0' || *s2 == '0') ? compareDigitsLeft (s1, s2, classes)
-                                                               : compareDigitsRight (s1, s2, classes);
-                if (result != 0)
-                    return result;
-            }
-
-            auto c1 = s1.getAndAdvance();
-            auto c2 = s2.getAndAdvance();
-
-            if (c1 != c2)
-            {
-                c1 = CharacterFunctions::toUpperCase (c1);
-                c2 = CharacterFunctions::toUpperCase (c2);
-            }
-
-            if (c1 == c2)
-            {
-                if (c1 == 0)
-                    return 0;
+                s = appendDigits (key, s, classes);
             }
             else
             {
-                const bool isAlphaNum1 = classes.isLetterOrDigit (c1);
-                const bool isAlphaNum2 = classes.isLetterOrDigit (c2);
-
-                if (isAlphaNum2 && ! isAlphaNum1) return -1;
-                if (isAlphaNum1 && ! isAlphaNum2) return 1;
-
-                return c1 < c2 ? -1 : 1;
+                appendCharacter (key, c, classes);
+                ++s;
             }
         }
-    }
-
-    // The bytes two strings share are stepped over up to the last resume
-    // point in them; equal strings compare equal, as they do in the framework.
-    int compareTails (const char* a, const char* b, bool tailsAreWholeStrings, const CharClasses& classes) noexcept
-    {
-        size_t shared = 0;
-
-        for (; a[shared] == b[shared]; ++shared)
-            if (a[shared] == 0)
-                return 0;
-
-        while (shared > 0 && ! classes.isResumePoint (a[shared - 1]))
-            --shared;
-
-        return compareFrom (Text (a + shared), Text (b + shared), tailsAreWholeStrings && shared == 0, classes);
     }
 
     size_t sharedBeginning (const juce::StringArray& strings, const CharClasses& classes)
@@ -184,9 +186,16 @@ namespace
 
     struct SortEntry
     {
-        const char* tail;
+        const uint8_t* key;
+        size_t length;
         int index;
     };
+
+    bool keyIsBefore (const SortEntry& a, const SortEntry& b) noexcept
+    {
+        const auto order = std::memcmp (a.key, b.key, std::min (a.length, b.length));
+        return order != 0 ? order < 0 : a.length < b.length;
+    }
 }
 
 void sortNaturally (juce::StringArray& strings)
@@ -199,30 +208,29 @@ void sortNaturally (juce::StringArray& strings)
     const CharClasses classes;
     const auto shared = sharedBeginning (strings, classes);
 
-    // The parts that differ, copied side by side: the compares of a long
-    // sort then read a few small, close blocks instead of a string each.
-    std::vector<char> tails;
+    // The keys of the parts that differ, side by side: the compares of a
+    // long sort then read a few small, close blocks instead of a string each.
+    std::vector<uint8_t> keys;
     std::vector<size_t> offsets;
-    offsets.reserve ((size_t) count);
+    offsets.reserve ((size_t) count + 1);
 
     for (const auto& s : strings)
     {
-        const auto* tail = s.toRawUTF8() + shared;
-        offsets.push_back (tails.size());
-        tails.insert (tails.end(), tail, tail + std::strlen (tail) + 1);
+        offsets.push_back (keys.size());
+        appendKey (keys, Text (s.toRawUTF8() + shared), shared == 0, classes);
     }
+
+    offsets.push_back (keys.size());
 
     std::vector<SortEntry> entries;
     entries.reserve ((size_t) count);
 
-    for (int i = 0; i < count; ++i)
-        entries.push_back ({ tails.data() + offsets[(size_t) i], i });
+    for (size_t i = 0; i < (size_t) count; ++i)
+        entries.push_back ({ keys.data() + offsets[i], offsets[i + 1] - offsets[i], (int) i });
 
-    // The very sort the framework runs, so equal-comparing strings end in the same order.
-    std::sort (entries.begin(), entries.end(), [&] (const SortEntry& a, const SortEntry& b)
-    {
-        return compareTails (a.tail, b.tail, shared == 0, classes) < 0;
-    });
+    // The very sort the framework runs, with a compare that answers as its
+    // compare does for every pair, so equal-comparing strings end in the same order.
+    std::sort (entries.begin(), entries.end(), keyIsBefore);
 
     juce::StringArray sorted;
     sorted.ensureStorageAllocated (count);
