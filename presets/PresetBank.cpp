@@ -1,14 +1,11 @@
 #include "presets/PresetBank.h"
-#include "core/StringHash.h"
 #include "platform/FolderListing.h"
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
 
-#include <functional>
-#include <string>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace
 {
@@ -90,30 +87,13 @@ juce::File fileForFavouriteKey (const juce::String& key)
 
 namespace
 {
-    using NameSet = std::unordered_set<std::string, BytesHash, std::equal_to<>>;
+    // What the folder listing says of a name that keys look for.
+    enum class Listed : uint8_t { no, file, link };
 
-    // What one folder named by keys holds, looked at once.
-    struct FolderContents
+    bool isInsideResolvedRoot (const juce::File& folder, const juce::String& resolvedRoot)
     {
-        bool insideBank = false;
-        NameSet files, links;
-    };
-
-    FolderContents lookInto (const juce::File& folder, const juce::String& resolvedRoot)
-    {
-        FolderContents contents;
         const auto resolved = platform::resolvedPath (folder, true);
-        contents.insideBank = resolved.isNotEmpty() && (resolved == resolvedRoot || resolved.startsWith (resolvedRoot + "/"));
-
-        if (! contents.insideBank || ! folder.isDirectory())
-            return contents;
-
-        platform::forEachFileIn (folder, [&contents] (std::string_view name, bool isLink)
-        {
-            (isLink ? contents.links : contents.files).emplace (name);
-        });
-
-        return contents;
+        return resolved.isNotEmpty() && (resolved == resolvedRoot || resolved.startsWith (resolvedRoot + "/"));
     }
 }
 
@@ -131,44 +111,52 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
         return found;
 
     // Looked up by the keys' own bytes: no path is built for keys that find
-    // nothing. The keys are taken folder by folder, so that what a folder
-    // holds is at hand while its keys are looked up.
-    const auto splitKey = [&keys] (size_t i)
-    {
-        const std::string_view bytes (keys.getReference ((int) i).toRawUTF8());
-        const auto slash = bytes.rfind ('/');
-        return slash == std::string_view::npos ? std::pair (std::string_view(), bytes)
-                                               : std::pair (bytes.substr (0, slash), bytes.substr (slash + 1));
-    };
-
-    std::unordered_map<std::string_view, std::vector<size_t>> keysByFolder;
+    // nothing, and no name is copied out of a listing. The keys are taken
+    // folder by folder, and each folder's listing is matched against the
+    // names its keys look for as it goes by.
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, size_t>> keysByFolder;
 
     for (size_t i = 0; i < found.size(); ++i)
-        if (isUsableKey (std::string_view (keys.getReference ((int) i).toRawUTF8())))
-            keysByFolder[splitKey (i).first].push_back (i);
+    {
+        const std::string_view bytes (keys.getReference ((int) i).toRawUTF8());
 
-    for (const auto& [folderKey, indices] : keysByFolder)
+        if (! isUsableKey (bytes))
+            continue;
+
+        const auto slash = bytes.rfind ('/');
+        const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
+        const auto name = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
+
+        // The keys come without repeats, so a name is looked for once in its folder.
+        keysByFolder[folderKey].emplace (name, i);
+    }
+
+    std::vector<Listed> listed (found.size(), Listed::no);
+
+    for (const auto& [folderKey, keyIndexByName] : keysByFolder)
     {
         const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
-        const auto contents = lookInto (folder, resolvedRoot);
 
-        for (const auto i : indices)
+        if (! isInsideResolvedRoot (folder, resolvedRoot) || ! folder.isDirectory())
+            continue;
+
+        platform::forEachFileIn (folder, [&keyIndexByName = keyIndexByName, &listed] (std::string_view name, bool isLink)
         {
-            const auto name = splitKey (i).second;
-            const auto& key = keys.getReference ((int) i);
+            if (const auto match = keyIndexByName.find (name); match != keyIndexByName.end())
+                listed[match->second] = isLink ? Listed::link : Listed::file;
+        });
+    }
 
-            if (contents.files.find (name) != contents.files.end())
-            {
-                found[i] = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
-            }
-            else if (contents.links.find (name) != contents.links.end())
-            {
-                // A link may lead anywhere: it is followed on its own.
-                const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + key);
-                if (platform::liesInside (file, root, true))
-                    found[i] = file;
-            }
-        }
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        if (listed[i] == Listed::no)
+            continue;
+
+        const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + keys.getReference ((int) i));
+
+        // A link may lead anywhere: it is followed on its own.
+        if (listed[i] == Listed::file || platform::liesInside (file, root, true))
+            found[i] = file;
     }
 
     return found;
