@@ -1,4 +1,5 @@
 #include "presets/PresetBank.h"
+#include "presets/FolderNameIndex.h"
 #include "platform/FolderListing.h"
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
@@ -111,10 +112,15 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
         return found;
 
     // Looked up by the keys' own bytes: no path is built for keys that find
-    // nothing, and no name is copied out of a listing. The keys are taken
-    // folder by folder, and each folder's listing is matched against the
-    // names its keys look for as it goes by.
-    std::unordered_map<std::string_view, std::unordered_map<std::string_view, size_t>> keysByFolder;
+    // nothing, and no name is copied out of a listing. Each folder the keys
+    // name is listed once, and its listing is matched against the names its
+    // keys look for as it goes by.
+    std::unordered_map<std::string_view, size_t> folderNumbers;
+    std::vector<std::string_view> folderKeys;
+    FolderNameIndex names (found.size());
+
+    // Each usable key's own index, or that of the first key with the same bytes.
+    std::vector<size_t> firstOfSame (found.size(), FolderNameIndex::notFound);
 
     for (size_t i = 0; i < found.size(); ++i)
     {
@@ -125,37 +131,42 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
 
         const auto slash = bytes.rfind ('/');
         const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
-        const auto name = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
+        const auto [folder, isNew] = folderNumbers.emplace (folderKey, folderKeys.size());
 
-        // The keys come without repeats, so a name is looked for once in its folder.
-        keysByFolder[folderKey].emplace (name, i);
+        if (isNew)
+            folderKeys.push_back (folderKey);
+
+        firstOfSame[i] = names.add (folder->second, slash == std::string_view::npos ? bytes : bytes.substr (slash + 1), i);
     }
 
     std::vector<Listed> listed (found.size(), Listed::no);
 
-    for (const auto& [folderKey, keyIndexByName] : keysByFolder)
+    for (size_t number = 0; number < folderKeys.size(); ++number)
     {
+        const auto folderKey = folderKeys[number];
         const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
 
         if (! isInsideResolvedRoot (folder, resolvedRoot) || ! folder.isDirectory())
             continue;
 
-        platform::forEachFileIn (folder, [&keyIndexByName = keyIndexByName, &listed] (std::string_view name, bool isLink)
+        platform::forEachFileIn (folder, [&names, &listed, number] (std::string_view name, bool isLink)
         {
-            if (const auto match = keyIndexByName.find (name); match != keyIndexByName.end())
-                listed[match->second] = isLink ? Listed::link : Listed::file;
+            if (const auto index = names.find (number, name); index != FolderNameIndex::notFound)
+                listed[index] = isLink ? Listed::link : Listed::file;
         });
     }
 
     for (size_t i = 0; i < found.size(); ++i)
     {
-        if (listed[i] == Listed::no)
+        const auto kind = firstOfSame[i] == FolderNameIndex::notFound ? Listed::no : listed[firstOfSame[i]];
+
+        if (kind == Listed::no)
             continue;
 
         const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + keys.getReference ((int) i));
 
         // A link may lead anywhere: it is followed on its own.
-        if (listed[i] == Listed::file || platform::liesInside (file, root, true))
+        if (kind == Listed::file || platform::liesInside (file, root, true))
             found[i] = file;
     }
 
