@@ -43,18 +43,19 @@ namespace
         return unique;
     }
 
-    juce::StringArray splitLines (const juce::String& text)
+    // Calls back with the bytes of each line, split at LF, CR or CRLF.
+    template <typename Visit>
+    void forEachLine (const juce::String& text, Visit&& visit)
     {
-        juce::StringArray lines;
-        auto start = text.getCharPointer();
+        const auto* start = text.toRawUTF8();
 
-        for (auto p = start;; ++p)
+        for (auto* p = start;; ++p)
         {
             const auto c = *p;
 
             if (c == 0 || c == '\n' || c == '\r')
             {
-                lines.add (juce::String (start, p));
+                visit (std::string_view (start, (size_t) (p - start)));
 
                 if (c == 0)
                     break;
@@ -65,8 +66,18 @@ namespace
                 start = p + 1;
             }
         }
+    }
 
-        return lines;
+    // As juce::String::containsNonWhitespaceChars judges it, without making a string of the line.
+    bool hasNonWhitespace (std::string_view line) noexcept
+    {
+        const auto* end = line.data() + line.size();
+
+        for (juce::CharPointer_UTF8 t (line.data()); t.getAddress() < end; ++t)
+            if (! t.isWhitespace())
+                return true;
+
+        return false;
     }
 
     int countAtOrInside (const juce::StringArray& keys, const juce::String& key)
@@ -83,14 +94,20 @@ namespace
 
 juce::StringArray loadFavourites()
 {
-    const auto settings = openGlobalSettings();
-    juce::StringArray lines;
+    const auto text = openGlobalSettings()->getValue (favouritesKey);
 
-    for (auto& line : splitLines (settings->getValue (favouritesKey)))
-        if (line.containsNonWhitespaceChars())
-            lines.add (std::move (line));
+    // Views of the text's own bytes: equal keys are equal bytes, and only
+    // the lines kept become strings.
+    std::unordered_set<std::string_view> seen;
+    juce::StringArray keys;
 
-    return withoutRepeats (lines);
+    forEachLine (text, [&] (std::string_view line)
+    {
+        if (hasNonWhitespace (line) && seen.insert (line).second)
+            keys.add (juce::String::fromUTF8 (line.data(), (int) line.size()));
+    });
+
+    return keys;
 }
 
 bool saveFavourites (const juce::StringArray& keys)
