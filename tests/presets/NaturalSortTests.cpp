@@ -5,11 +5,14 @@
 namespace
 {
     // Pieces that meet every branch of the natural compare: runs of white
-    // space (also non-ASCII), digit runs with and without leading zeros,
-    // letters in both cases (also beyond ASCII), and punctuation.
+    // space (also non-ASCII), digit runs with and without leading zeros and
+    // longer than any machine number, letters in both cases (also beyond
+    // ASCII, and ones whose upper case is ASCII), control characters, and
+    // punctuation on both sides of the digits and letters (also beyond ASCII).
     const char* const pieces[] = {
-        " ", "  ", "\t", "0", "00", "1", "7", "10", "09", "a", "A", "b", "B", "z",
-        "\xc3\xa9", "\xc3\x89", "\xc3\x9f", "\xe2\x80\x83", "\xef\xbc\x91", "/", ".", "-", "_", "~",
+        " ", "  ", "\t", "0", "00", "1", "7", "10", "09", "98765432109876543210", "a", "A", "b", "B", "z", "s", "i",
+        "\xc3\xa9", "\xc3\x89", "\xc3\x9f", "\xc5\xbf", "\xc4\xb1", "\xe2\x80\x83", "\xef\xbc\x91", "\xe2\x80\x94",
+        "\x01", "\x1f", "!", "/", ".", "-", ":", "@", "[", "_", "`", "{", "~", "\x7f",
     };
 
     juce::String randomText (juce::Random& random, int maxPieces)
