@@ -1,6 +1,7 @@
 #include "tests/presets/BankFixture.h"
 
 #include "presets/Favourites.h"
+#include "presets/PresetBank.h"
 #include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
 #include "tests/common/TestEnvironment.h"
@@ -208,6 +209,21 @@ TEST_F (Favourites, FilesOfStarredPresetsThatExistInNaturalOrder)
 
     const juce::StringArray expected { two.getFullPathName(), ten.getFullPathName() };
     EXPECT_EQ (getFavouriteFiles(), expected);
+}
+
+// A list handed over with a key twice answers at each place, as the same
+// name in another folder and a missing one do at theirs.
+TEST_F (Favourites, ExistingFilesAnswerEveryPlaceOfARepeatedKey)
+{
+    const auto here = makePreset ("A/Here.K36Preset");
+    const auto other = makePreset ("B/Here.K36Preset");
+    ASSERT_TRUE (here.createSymbolicLink (bankFile ("A/Alias.K36Preset"), false));
+
+    const auto found = findExistingFavouriteFiles (keys ({ "A/Here.K36Preset", "A/Alias.K36Preset", "A/Gone.K36Preset", "A/Here.K36Preset",
+                                                           "B/Here.K36Preset", "A/Alias.K36Preset" }));
+
+    const std::vector<juce::File> expected { here, bankFile ("A/Alias.K36Preset"), {}, here, other, bankFile ("A/Alias.K36Preset") };
+    EXPECT_EQ (found, expected);
 }
 
 // Links on the way are followed as the bank's keys are: a star listed
