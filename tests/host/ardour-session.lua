@@ -11,15 +11,22 @@ local function check (ok, what)
     if not ok then failures = failures + 1 end
 end
 
+-- The dummy backend's plain "Sine Wave" gives each capture port a sine of a
+-- random pitch up to 9.6 kHz, where Bass hardly moves the level; this device
+-- gives fixed pitches in a third-octave row: 397 Hz on capture_1 and 500 Hz
+-- on capture_2, where full boost and full cut are 4 to 6 dB apart.
 local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-backend:set_device_name ("Sine Wave")
+backend:set_device_name ("Sine Wave 1K, 1/3 Oct")
 backend:set_sample_rate (48000)
 
 local session = create_session (os.getenv ("HOME") .. "/session", "k36", 48000)
 assert (session, "no session")
 
+-- Tracks are made without input auto-connect: Ardour makes those
+-- connections later on a thread of its own, which on a busy machine could
+-- add a mono track's own capture port after the one connected here.
 local track = session:new_audio_track (2, 2, nil, 1, "Tone", ARDOUR.PresentationInfo.max_order,
-                                       ARDOUR.TrackMode.Normal, true):front ()
+                                       ARDOUR.TrackMode.Normal, false):front ()
 track:input ():disconnect_all (nil)
 track:input ():audio (0):connect ("system:capture_1")
 track:input ():audio (1):connect ("system:capture_2")
@@ -85,7 +92,7 @@ end
 
 local function monoTrack (name, strict)
     local t = session:new_audio_track (1, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
-                                       ARDOUR.TrackMode.Normal, true):front ()
+                                       ARDOUR.TrackMode.Normal, false):front ()
     t:input ():disconnect_all (nil)
     t:input ():audio (0):connect ("system:capture_1")
     t:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
