@@ -43,19 +43,18 @@ namespace
         return unique;
     }
 
-    // Calls back with the bytes of each line, split at LF, CR or CRLF.
-    template <typename Visit>
-    void forEachLine (const juce::String& text, Visit&& visit)
+    juce::StringArray splitLines (const juce::String& text)
     {
-        const auto* start = text.toRawUTF8();
+        juce::StringArray lines;
+        auto start = text.getCharPointer();
 
-        for (auto* p = start;; ++p)
+        for (auto p = start;; ++p)
         {
             const auto c = *p;
 
             if (c == 0 || c == '\n' || c == '\r')
             {
-                visit (std::string_view (start, (size_t) (p - start)));
+                lines.add (juce::String (start, p));
 
                 if (c == 0)
                     break;
@@ -66,18 +65,8 @@ namespace
                 start = p + 1;
             }
         }
-    }
 
-    // As juce::String::containsNonWhitespaceChars judges it, without making a string of the line.
-    bool hasNonWhitespace (std::string_view line) noexcept
-    {
-        const auto* end = line.data() + line.size();
-
-        for (juce::CharPointer_UTF8 t (line.data()); t.getAddress() < end; ++t)
-            if (! t.isWhitespace())
-                return true;
-
-        return false;
+        return lines;
     }
 
     int countAtOrInside (const juce::StringArray& keys, const juce::String& key)
@@ -94,20 +83,14 @@ namespace
 
 juce::StringArray loadFavourites()
 {
-    const auto text = openGlobalSettings()->getValue (favouritesKey);
+    const auto settings = openGlobalSettings();
+    juce::StringArray lines;
 
-    // Views of the text's own bytes: equal keys are equal bytes, and only
-    // the lines kept become strings.
-    std::unordered_set<std::string_view> seen;
-    juce::StringArray keys;
+    for (auto& line : splitLines (settings->getValue (favouritesKey)))
+        if (line.containsNonWhitespaceChars())
+            lines.add (std::move (line));
 
-    forEachLine (text, [&] (std::string_view line)
-    {
-        if (hasNonWhitespace (line) && seen.insert (line).second)
-            keys.add (juce::String::fromUTF8 (line.data(), (int) line.size()));
-    });
-
-    return keys;
+    return withoutRepeats (lines);
 }
 
 bool saveFavourites (const juce::StringArray& keys)
