@@ -2,10 +2,10 @@
 #include "presets/PresetBank.h"
 #include "platform/PlatformFolders.h"
 #include "core/GlobalSettings.h"
+#include "core/NameIndex.h"
 #include "core/NaturalSort.h"
 
 #include <string_view>
-#include <unordered_set>
 
 namespace
 {
@@ -31,14 +31,13 @@ namespace
     juce::StringArray withoutRepeats (const juce::StringArray& entries)
     {
         // Views of the entries' own bytes: equal keys are equal bytes.
-        std::unordered_set<std::string_view> seen;
-        seen.reserve ((size_t) entries.size());
+        NameIndex seen ((size_t) entries.size());
         juce::StringArray unique;
         unique.ensureStorageAllocated (entries.size());
 
-        for (const auto& entry : entries)
-            if (seen.insert (std::string_view (entry.toRawUTF8())).second)
-                unique.add (entry);
+        for (int i = 0; i < entries.size(); ++i)
+            if (seen.add (0, std::string_view (entries.getReference (i).toRawUTF8()), (uint32_t) i) == (uint32_t) i)
+                unique.add (entries.getReference (i));
 
         return unique;
     }

@@ -1,12 +1,11 @@
 #include "presets/PresetBank.h"
-#include "presets/FolderNameIndex.h"
+#include "core/NameIndex.h"
 #include "platform/FolderListing.h"
 #include "platform/PathResolution.h"
 #include "platform/PlatformFolders.h"
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 namespace
 {
@@ -107,22 +106,21 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
     // A usable key has no empty, "." or ".." component, so the framework's
     // path clean-up in getChildFile would leave root, slash, key as it is.
     const auto rootPrefix = juce::File::addTrailingSeparator (root.getFullPathName());
+    const std::string_view rootBytes (rootPrefix.toRawUTF8());
 
     if (resolvedRoot.isEmpty())
         return found;
 
     // Looked up by the keys' own bytes: no path is built for keys that find
     // nothing, and no name is copied out of a listing. Each folder the keys
-    // name is listed once, and its listing is matched against the names its
-    // keys look for as it goes by.
-    std::unordered_map<std::string_view, size_t> folderNumbers;
-    std::vector<std::string_view> folderKeys;
-    FolderNameIndex names (found.size());
+    // name is listed once, and its listing is matched against a small table
+    // of the names its keys look for, which stays in the cache as it goes by.
+    const auto keyCount = found.size();
+    NameIndex folderNumbers (keyCount);
+    std::vector<std::string_view> folderKeys, leafNames (keyCount);
+    std::vector<uint32_t> folderOfKey (keyCount, NameIndex::notFound);
 
-    // Each usable key's own index, or that of the first key with the same bytes.
-    std::vector<size_t> firstOfSame (found.size(), FolderNameIndex::notFound);
-
-    for (size_t i = 0; i < found.size(); ++i)
+    for (size_t i = 0; i < keyCount; ++i)
     {
         const std::string_view bytes (keys.getReference ((int) i).toRawUTF8());
 
@@ -131,15 +129,38 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
 
         const auto slash = bytes.rfind ('/');
         const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
-        const auto [folder, isNew] = folderNumbers.emplace (folderKey, folderKeys.size());
+        folderOfKey[i] = folderNumbers.add (0, folderKey, (uint32_t) folderKeys.size());
 
-        if (isNew)
+        if (folderOfKey[i] == folderKeys.size())
             folderKeys.push_back (folderKey);
 
-        firstOfSame[i] = names.add (folder->second, slash == std::string_view::npos ? bytes : bytes.substr (slash + 1), i);
+        leafNames[i] = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
     }
 
-    std::vector<Listed> listed (found.size(), Listed::no);
+    // The usable keys folder by folder, each folder's in their own order.
+    std::vector<uint32_t> folderStarts (folderKeys.size() + 1, 0), keysByFolder;
+
+    for (const auto folder : folderOfKey)
+        if (folder != NameIndex::notFound)
+            ++folderStarts[folder + 1];
+
+    for (size_t folder = 0; folder < folderKeys.size(); ++folder)
+        folderStarts[folder + 1] += folderStarts[folder];
+
+    keysByFolder.resize (folderStarts.back());
+
+    {
+        auto next = folderStarts;
+
+        for (size_t i = 0; i < keyCount; ++i)
+            if (folderOfKey[i] != NameIndex::notFound)
+                keysByFolder[next[folderOfKey[i]]++] = (uint32_t) i;
+    }
+
+    // Each key's own index, or that of the first key with the same bytes,
+    // when its folder could be listed.
+    std::vector<uint32_t> firstOfSame (keyCount, NameIndex::notFound);
+    std::vector<Listed> listed (keyCount, Listed::no);
 
     for (size_t number = 0; number < folderKeys.size(); ++number)
     {
@@ -149,25 +170,40 @@ std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& key
         if (! isInsideResolvedRoot (folder, resolvedRoot) || ! folder.isDirectory())
             continue;
 
-        platform::forEachFileIn (folder, [&names, &listed, number] (std::string_view name, bool isLink)
+        const auto first = keysByFolder.begin() + folderStarts[number];
+        const auto last = keysByFolder.begin() + folderStarts[number + 1];
+        NameIndex names ((size_t) (last - first));
+
+        for (auto key = first; key != last; ++key)
+            firstOfSame[*key] = names.add (0, leafNames[*key], *key);
+
+        platform::forEachFileIn (folder, [&names, &listed] (std::string_view name, bool isLink)
         {
-            if (const auto index = names.find (number, name); index != FolderNameIndex::notFound)
+            if (const auto index = names.find (0, name); index != NameIndex::notFound)
                 listed[index] = isLink ? Listed::link : Listed::file;
         });
     }
 
+    std::vector<char> path;
+
     for (size_t i = 0; i < found.size(); ++i)
     {
-        const auto kind = firstOfSame[i] == FolderNameIndex::notFound ? Listed::no : listed[firstOfSame[i]];
+        const auto kind = firstOfSame[i] == NameIndex::notFound ? Listed::no : listed[firstOfSame[i]];
 
         if (kind == Listed::no)
             continue;
 
-        const auto file = juce::File::createFileWithoutCheckingPath (rootPrefix + keys.getReference ((int) i));
+        // Made from its bytes in one go: the framework's string append would
+        // count the root's characters again for every key.
+        const std::string_view keyBytes (keys.getReference ((int) i).toRawUTF8());
+        path.assign (rootBytes.begin(), rootBytes.end());
+        path.insert (path.end(), keyBytes.begin(), keyBytes.end());
+        auto file = juce::File::createFileWithoutCheckingPath (juce::String (juce::CharPointer_UTF8 (path.data()),
+                                                                             juce::CharPointer_UTF8 (path.data() + path.size())));
 
         // A link may lead anywhere: it is followed on its own.
         if (kind == Listed::file || platform::liesInside (file, root, true))
-            found[i] = file;
+            found[i] = std::move (file);
     }
 
     return found;

@@ -217,12 +217,13 @@ TEST_F (Favourites, ExistingFilesAnswerEveryPlaceOfARepeatedKey)
 {
     const auto here = makePreset ("A/Here.K36Preset");
     const auto other = makePreset ("B/Here.K36Preset");
+    makePreset ("C/Else.K36Preset");
     ASSERT_TRUE (here.createSymbolicLink (bankFile ("A/Alias.K36Preset"), false));
 
     const auto found = findExistingFavouriteFiles (keys ({ "A/Here.K36Preset", "A/Alias.K36Preset", "A/Gone.K36Preset", "A/Here.K36Preset",
-                                                           "B/Here.K36Preset", "A/Alias.K36Preset" }));
+                                                           "B/Here.K36Preset", "C/Here.K36Preset", "A/Alias.K36Preset" }));
 
-    const std::vector<juce::File> expected { here, bankFile ("A/Alias.K36Preset"), {}, here, other, bankFile ("A/Alias.K36Preset") };
+    const std::vector<juce::File> expected { here, bankFile ("A/Alias.K36Preset"), {}, here, other, {}, bankFile ("A/Alias.K36Preset") };
     EXPECT_EQ (found, expected);
 }
 
