@@ -24,7 +24,7 @@ namespace
         constexpr uint8_t asciiOther     = 0x02; // + code point, up to 0x81
         constexpr uint8_t otherBeyond    = 0x82; // then three bytes of code point
         constexpr uint8_t zeroLedDigits  = 0x83; // then the digits, then endOfDigits
-        constexpr uint8_t digitRun       = 0x84; // then four bytes of length, then the digits
+        constexpr uint8_t digitRun       = 0x84; // then the length (appendDigitCount), then the digits
         constexpr uint8_t asciiLetter    = 0x85; // + code point - '0', up to 0xcf
         constexpr uint8_t letterBeyond   = 0xff; // then three bytes of code point
         constexpr uint8_t endOfDigits    = 0x00;
@@ -97,6 +97,19 @@ namespace
         appendBigEndian (key, (juce::uint32) upper, 3);
     }
 
+    // Longer runs order after shorter ones: one byte below 255, else 255 and four more.
+    void appendDigitCount (std::vector<uint8_t>& key, juce::uint32 count)
+    {
+        if (count < 0xff)
+        {
+            key.push_back ((uint8_t) count);
+            return;
+        }
+
+        key.push_back (0xff);
+        appendBigEndian (key, count, 4);
+    }
+
     // Returns where the digits end.
     Text appendDigits (std::vector<uint8_t>& key, Text start, const CharClasses& classes)
     {
@@ -122,7 +135,7 @@ namespace
         else
         {
             key.push_back (keyByte::digitRun);
-            appendBigEndian (key, count, 4);
+            appendDigitCount (key, count);
             key.insert (key.end(), first, last);
         }
 
@@ -170,6 +183,11 @@ namespace
         for (const auto& s : strings)
         {
             const auto* text = s.toRawUTF8();
+
+            // Most share all of it: checked at the C library's speed first.
+            if (std::strncmp (text, first, shared) == 0)
+                continue;
+
             size_t i = 0;
 
             while (i < shared && text[i] == first[i])
@@ -196,6 +214,88 @@ namespace
         const auto order = std::memcmp (a.key, b.key, std::min (a.length, b.length));
         return order != 0 ? order < 0 : a.length < b.length;
     }
+
+    // The keys' bytes from `depth` on, eight at a time: entries are sorted by
+    // the next eight bytes as one number, and only those that tie on them
+    // are looked at further. A shorter key reads as padded with zeros; the
+    // rank (how many of the eight bytes it still has, 9 for more) orders it
+    // before the keys it is the beginning of.
+    struct ChunkEntry
+    {
+        juce::uint64 chunk;
+        juce::uint32 rank;
+        int index;
+    };
+
+    constexpr size_t chunkBytes = 8;
+
+    juce::uint64 chunkAt (const SortEntry& entry, size_t depth) noexcept
+    {
+        if (depth + chunkBytes <= entry.length)
+            return juce::ByteOrder::bigEndianInt64 (entry.key + depth);
+
+        juce::uint64 chunk = 0;
+
+        for (size_t i = depth; i < depth + chunkBytes; ++i)
+            chunk = (chunk << 8) | (i < entry.length ? entry.key[i] : 0u);
+
+        return chunk;
+    }
+
+    // Sorts by key into the only order there is when no two strings of
+    // different text have the same key; returns false when two have.
+    bool sortByChunks (std::vector<ChunkEntry>& order, const std::vector<SortEntry>& entries, const juce::StringArray& strings)
+    {
+        struct Run { size_t first, last, depth; };
+        std::vector<Run> runs { { 0, order.size(), 0 } };
+
+        const auto isBefore = [] (const ChunkEntry& a, const ChunkEntry& b) noexcept
+        {
+            return a.chunk != b.chunk ? a.chunk < b.chunk : a.rank < b.rank;
+        };
+
+        while (! runs.empty())
+        {
+            const auto run = runs.back();
+            runs.pop_back();
+
+            for (auto i = run.first; i < run.last; ++i)
+            {
+                const auto& entry = entries[(size_t) order[i].index];
+                order[i].chunk = chunkAt (entry, run.depth);
+                order[i].rank = (juce::uint32) std::min (entry.length - run.depth, chunkBytes + 1);
+            }
+
+            std::sort (order.begin() + (std::ptrdiff_t) run.first, order.begin() + (std::ptrdiff_t) run.last, isBefore);
+
+            for (auto first = run.first; first < run.last;)
+            {
+                auto last = first + 1;
+
+                while (last < run.last && order[last].chunk == order[first].chunk && order[last].rank == order[first].rank)
+                    ++last;
+
+                if (last - first > 1)
+                {
+                    if (order[first].rank > chunkBytes)
+                    {
+                        runs.push_back ({ first, last, run.depth + chunkBytes });
+                    }
+                    else
+                    {
+                        // Whole keys alike: harmless only when the strings are too.
+                        for (auto i = first + 1; i < last; ++i)
+                            if (strings.getReference (order[i].index) != strings.getReference (order[first].index))
+                                return false;
+                    }
+                }
+
+                first = last;
+            }
+        }
+
+        return true;
+    }
 }
 
 void sortNaturally (juce::StringArray& strings)
@@ -214,6 +314,14 @@ void sortNaturally (juce::StringArray& strings)
     std::vector<size_t> offsets;
     offsets.reserve ((size_t) count + 1);
 
+    size_t textBytes = 0;
+
+    for (const auto& s : strings)
+        textBytes += std::strlen (s.toRawUTF8()) - shared;
+
+    // No key takes more than three bytes for each byte of its text.
+    keys.reserve (3 * textBytes);
+
     for (const auto& s : strings)
     {
         offsets.push_back (keys.size());
@@ -228,15 +336,28 @@ void sortNaturally (juce::StringArray& strings)
     for (size_t i = 0; i < (size_t) count; ++i)
         entries.push_back ({ keys.data() + offsets[i], offsets[i + 1] - offsets[i], (int) i });
 
-    // The very sort the framework runs, with a compare that answers as its
-    // compare does for every pair, so equal-comparing strings end in the same order.
-    std::sort (entries.begin(), entries.end(), keyIsBefore);
+    std::vector<ChunkEntry> order;
+    order.reserve ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+        order.push_back ({ 0, 0, i });
+
+    // Strings of different text that compare alike keep the place the
+    // framework's own sort gives them: the very sort it runs, with a compare
+    // that answers as its compare does for every pair.
+    if (! sortByChunks (order, entries, strings))
+    {
+        std::sort (entries.begin(), entries.end(), keyIsBefore);
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            order[i].index = entries[i].index;
+    }
 
     juce::StringArray sorted;
     sorted.ensureStorageAllocated (count);
 
-    for (const auto& entry : entries)
-        sorted.add (strings.getReference (entry.index));
+    for (const auto& entry : order)
+        sorted.add (std::move (strings.getReference (entry.index)));
 
     strings.swapWith (sorted);
 }

@@ -48,16 +48,21 @@ TEST (NaturalSort, GivesTheFrameworksOrderTiesIncluded)
 
     juce::Random random (20270105);
 
-    for (const auto* beginning : sharedBeginnings)
+    // Short texts tie and repeat often; long ones share long stretches
+    // beyond the beginning all of them share.
+    for (const auto maxPieces : { 6, 40 })
     {
-        for (int round = 0; round < 20; ++round)
+        for (const auto* beginning : sharedBeginnings)
         {
-            juce::StringArray strings;
+            for (int round = 0; round < 20; ++round)
+            {
+                juce::StringArray strings;
 
-            for (int i = 0; i < 300; ++i)
-                strings.add (juce::String::fromUTF8 (beginning) + randomText (random, 6));
+                for (int i = 0; i < 300; ++i)
+                    strings.add (juce::String::fromUTF8 (beginning) + randomText (random, maxPieces));
 
-            expectFrameworkOrder (strings);
+                expectFrameworkOrder (strings);
+            }
         }
     }
 }
@@ -71,6 +76,14 @@ TEST (NaturalSort, OrderTable)
         { "Preset 10", "Preset 9", "Preset 009", "preset 9", "Preset9", "Preset  9", "Preset 9 " },
         { "x/ a", "x/a", "x/\ta", "x/", "x/ ", "x" },
         { "a1b", "a01b", "a001b", "a1", "a10", "a1 0", "a" },
+        { "same", "same", "Same", "same" },
+        // Differences far past the first few bytes, some after zero-led digits.
+        { "Bank/A long shared name 0001 x", "Bank/A long shared name 0001", "Bank/A long shared name 001",
+          "Bank/A long shared name 0001 x", "Bank/A long shared name 00010", "Bank/A long shared name 0001 y",
+          "Bank/A long shared name 1", "Bank/A long shared name 0001 xy", "Bank/A long shared name 0001 x " },
+        // Numbers of hundreds of digits, around what one byte can count.
+        { juce::String::repeatedString ("9", 300), "2", "1" + juce::String::repeatedString ("0", 256), "10",
+          juce::String::repeatedString ("9", 255), juce::String::repeatedString ("9", 254), "1" + juce::String::repeatedString ("0", 254) },
     };
 
     for (const auto& strings : cases)
