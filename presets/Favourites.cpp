@@ -42,18 +42,19 @@ namespace
         return unique;
     }
 
-    juce::StringArray splitLines (const juce::String& text)
+    // Calls back with the bytes of each line, split at LF, CR or CRLF.
+    template <typename Visit>
+    void forEachLine (const juce::String& text, Visit&& visit)
     {
-        juce::StringArray lines;
-        auto start = text.getCharPointer();
+        const auto* start = text.toRawUTF8();
 
-        for (auto p = start;; ++p)
+        for (auto* p = start;; ++p)
         {
             const auto c = *p;
 
             if (c == 0 || c == '\n' || c == '\r')
             {
-                lines.add (juce::String (start, p));
+                visit (std::string_view (start, (size_t) (p - start)));
 
                 if (c == 0)
                     break;
@@ -64,8 +65,18 @@ namespace
                 start = p + 1;
             }
         }
+    }
 
-        return lines;
+    // As juce::String::containsNonWhitespaceChars judges it, without making a string of the line.
+    bool hasNonWhitespace (std::string_view line) noexcept
+    {
+        const auto* end = line.data() + line.size();
+
+        for (juce::CharPointer_UTF8 t (line.data()); t.getAddress() < end; ++t)
+            if (! t.isWhitespace())
+                return true;
+
+        return false;
     }
 
     int countAtOrInside (const juce::StringArray& keys, const juce::String& key)
@@ -82,12 +93,13 @@ namespace
 
 juce::StringArray loadFavourites()
 {
-    const auto settings = openGlobalSettings();
     juce::StringArray lines;
 
-    for (auto& line : splitLines (settings->getValue (favouritesKey)))
-        if (line.containsNonWhitespaceChars())
-            lines.add (std::move (line));
+    forEachLine (openGlobalSettings()->getValue (favouritesKey), [&lines] (std::string_view line)
+    {
+        if (hasNonWhitespace (line))
+            lines.add (juce::String::fromUTF8 (line.data(), (int) line.size()));
+    });
 
     return withoutRepeats (lines);
 }
@@ -223,12 +235,18 @@ int pruneMissingFavourites (bool allowed)
 
 juce::StringArray getFavouriteFiles()
 {
-    juce::StringArray paths;
+    // The keys as views of the setting's text: only the paths found become
+    // strings, and the lookup answers a repeated key once.
+    const auto text = openGlobalSettings()->getValue (favouritesKey);
+    std::vector<std::string_view> keys;
 
-    for (const auto& file : findExistingFavouriteFiles (loadFavourites()))
-        if (file != juce::File())
-            paths.add (file.getFullPathName());
+    forEachLine (text, [&keys] (std::string_view line)
+    {
+        if (hasNonWhitespace (line))
+            keys.push_back (line);
+    });
 
+    auto paths = findExistingFavouritePaths (keys);
     sortNaturally (paths);
     return paths;
 }

@@ -97,116 +97,165 @@ namespace
     }
 }
 
-std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& keys)
+namespace
 {
-    const auto& root = getPresetBankRoot();
-    const auto resolvedRoot = platform::resolvedPath (root, true).trimCharactersAtEnd ("/");
-    std::vector<juce::File> found ((size_t) keys.size());
+    // What the listings said of each key: a file, a link, or nothing (also
+    // for a key that is not usable or whose folder lies outside the bank),
+    // and which key with the same bytes came first.
+    struct KeyPlaces
+    {
+        std::vector<uint32_t> firstOfSame;
+        std::vector<Listed> listed;
 
-    // A usable key has no empty, "." or ".." component, so the framework's
-    // path clean-up in getChildFile would leave root, slash, key as it is.
-    const auto rootPrefix = juce::File::addTrailingSeparator (root.getFullPathName());
-    const std::string_view rootBytes (rootPrefix.toRawUTF8());
-
-    if (resolvedRoot.isEmpty())
-        return found;
+        Listed kindOf (size_t key) const noexcept
+        {
+            return firstOfSame[key] == NameIndex::notFound ? Listed::no : listed[firstOfSame[key]];
+        }
+    };
 
     // Looked up by the keys' own bytes: no path is built for keys that find
     // nothing, and no name is copied out of a listing. Each folder the keys
     // name is listed once, and its listing is matched against a small table
     // of the names its keys look for, which stays in the cache as it goes by.
-    const auto keyCount = found.size();
-    NameIndex folderNumbers (keyCount);
-    std::vector<std::string_view> folderKeys, leafNames (keyCount);
-    std::vector<uint32_t> folderOfKey (keyCount, NameIndex::notFound);
-
-    for (size_t i = 0; i < keyCount; ++i)
+    KeyPlaces listKeys (const std::vector<std::string_view>& keys, const juce::File& root, const juce::String& resolvedRoot)
     {
-        const std::string_view bytes (keys.getReference ((int) i).toRawUTF8());
-
-        if (! isUsableKey (bytes))
-            continue;
-
-        const auto slash = bytes.rfind ('/');
-        const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
-        folderOfKey[i] = folderNumbers.add (0, folderKey, (uint32_t) folderKeys.size());
-
-        if (folderOfKey[i] == folderKeys.size())
-            folderKeys.push_back (folderKey);
-
-        leafNames[i] = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
-    }
-
-    // The usable keys folder by folder, each folder's in their own order.
-    std::vector<uint32_t> folderStarts (folderKeys.size() + 1, 0), keysByFolder;
-
-    for (const auto folder : folderOfKey)
-        if (folder != NameIndex::notFound)
-            ++folderStarts[folder + 1];
-
-    for (size_t folder = 0; folder < folderKeys.size(); ++folder)
-        folderStarts[folder + 1] += folderStarts[folder];
-
-    keysByFolder.resize (folderStarts.back());
-
-    {
-        auto next = folderStarts;
+        const auto keyCount = keys.size();
+        NameIndex folderNumbers (keyCount);
+        std::vector<std::string_view> folderKeys, leafNames (keyCount);
+        std::vector<uint32_t> folderOfKey (keyCount, NameIndex::notFound);
 
         for (size_t i = 0; i < keyCount; ++i)
-            if (folderOfKey[i] != NameIndex::notFound)
-                keysByFolder[next[folderOfKey[i]]++] = (uint32_t) i;
-    }
-
-    // Each key's own index, or that of the first key with the same bytes,
-    // when its folder could be listed.
-    std::vector<uint32_t> firstOfSame (keyCount, NameIndex::notFound);
-    std::vector<Listed> listed (keyCount, Listed::no);
-
-    for (size_t number = 0; number < folderKeys.size(); ++number)
-    {
-        const auto folderKey = folderKeys[number];
-        const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
-
-        if (! isInsideResolvedRoot (folder, resolvedRoot) || ! folder.isDirectory())
-            continue;
-
-        const auto first = keysByFolder.begin() + folderStarts[number];
-        const auto last = keysByFolder.begin() + folderStarts[number + 1];
-        NameIndex names ((size_t) (last - first));
-
-        for (auto key = first; key != last; ++key)
-            firstOfSame[*key] = names.add (0, leafNames[*key], *key);
-
-        platform::forEachFileIn (folder, [&names, &listed] (std::string_view name, bool isLink)
         {
-            if (const auto index = names.find (0, name); index != NameIndex::notFound)
-                listed[index] = isLink ? Listed::link : Listed::file;
-        });
+            const auto bytes = keys[i];
+
+            if (! isUsableKey (bytes))
+                continue;
+
+            const auto slash = bytes.rfind ('/');
+            const auto folderKey = slash == std::string_view::npos ? std::string_view() : bytes.substr (0, slash);
+            folderOfKey[i] = folderNumbers.add (0, folderKey, (uint32_t) folderKeys.size());
+
+            if (folderOfKey[i] == folderKeys.size())
+                folderKeys.push_back (folderKey);
+
+            leafNames[i] = slash == std::string_view::npos ? bytes : bytes.substr (slash + 1);
+        }
+
+        // The usable keys folder by folder, each folder's in their own order.
+        std::vector<uint32_t> folderStarts (folderKeys.size() + 1, 0), keysByFolder;
+
+        for (const auto folder : folderOfKey)
+            if (folder != NameIndex::notFound)
+                ++folderStarts[folder + 1];
+
+        for (size_t folder = 0; folder < folderKeys.size(); ++folder)
+            folderStarts[folder + 1] += folderStarts[folder];
+
+        keysByFolder.resize (folderStarts.back());
+
+        {
+            auto next = folderStarts;
+
+            for (size_t i = 0; i < keyCount; ++i)
+                if (folderOfKey[i] != NameIndex::notFound)
+                    keysByFolder[next[folderOfKey[i]]++] = (uint32_t) i;
+        }
+
+        KeyPlaces places { std::vector<uint32_t> (keyCount, NameIndex::notFound), std::vector<Listed> (keyCount, Listed::no) };
+
+        for (size_t number = 0; number < folderKeys.size(); ++number)
+        {
+            const auto folderKey = folderKeys[number];
+            const auto folder = folderKey.empty() ? root : root.getChildFile (juce::String::fromUTF8 (folderKey.data(), (int) folderKey.size()));
+
+            if (! isInsideResolvedRoot (folder, resolvedRoot) || ! folder.isDirectory())
+                continue;
+
+            const auto first = keysByFolder.begin() + folderStarts[number];
+            const auto last = keysByFolder.begin() + folderStarts[number + 1];
+            NameIndex names ((size_t) (last - first));
+
+            for (auto key = first; key != last; ++key)
+                places.firstOfSame[*key] = names.add (0, leafNames[*key], *key);
+
+            platform::forEachFileIn (folder, [&names, &places] (std::string_view name, bool isLink)
+            {
+                if (const auto index = names.find (0, name); index != NameIndex::notFound)
+                    places.listed[index] = isLink ? Listed::link : Listed::file;
+            });
+        }
+
+        return places;
     }
 
-    std::vector<char> path;
-
-    for (size_t i = 0; i < found.size(); ++i)
+    // Calls back with the index and full path of each key that names an
+    // existing preset file inside the bank; a repeated key only the first
+    // time unless `repeatsToo`.
+    template <typename Visit>
+    void forEachExistingKey (const std::vector<std::string_view>& keys, bool repeatsToo, Visit&& visit)
     {
-        const auto kind = firstOfSame[i] == NameIndex::notFound ? Listed::no : listed[firstOfSame[i]];
+        const auto& root = getPresetBankRoot();
+        const auto resolvedRoot = platform::resolvedPath (root, true).trimCharactersAtEnd ("/");
 
-        if (kind == Listed::no)
-            continue;
+        if (resolvedRoot.isEmpty())
+            return;
 
-        // Made from its bytes in one go: the framework's string append would
-        // count the root's characters again for every key.
-        const std::string_view keyBytes (keys.getReference ((int) i).toRawUTF8());
-        path.assign (rootBytes.begin(), rootBytes.end());
-        path.insert (path.end(), keyBytes.begin(), keyBytes.end());
-        auto file = juce::File::createFileWithoutCheckingPath (juce::String (juce::CharPointer_UTF8 (path.data()),
-                                                                             juce::CharPointer_UTF8 (path.data() + path.size())));
+        const auto places = listKeys (keys, root, resolvedRoot);
 
-        // A link may lead anywhere: it is followed on its own.
-        if (kind == Listed::file || platform::liesInside (file, root, true))
-            found[i] = std::move (file);
+        // A usable key has no empty, "." or ".." component, so the framework's
+        // path clean-up in getChildFile would leave root, slash, key as it is.
+        // Paths are made from their bytes in one go: the framework's string
+        // append would count the root's characters again for every key.
+        const auto rootPrefix = juce::File::addTrailingSeparator (root.getFullPathName());
+        const std::string_view rootBytes (rootPrefix.toRawUTF8());
+        std::vector<char> bytes;
+
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            const auto kind = places.kindOf (i);
+
+            if (kind == Listed::no || (! repeatsToo && places.firstOfSame[i] != i))
+                continue;
+
+            bytes.assign (rootBytes.begin(), rootBytes.end());
+            bytes.insert (bytes.end(), keys[i].begin(), keys[i].end());
+            const auto path = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+
+            // A link may lead anywhere: it is followed on its own.
+            if (kind == Listed::file || platform::liesInside (juce::File::createFileWithoutCheckingPath (path), root, true))
+                visit (i, path);
+        }
     }
+}
+
+std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& keys)
+{
+    std::vector<std::string_view> views;
+    views.reserve ((size_t) keys.size());
+
+    for (const auto& key : keys)
+        views.emplace_back (key.toRawUTF8());
+
+    std::vector<juce::File> found (views.size());
+
+    forEachExistingKey (views, true, [&found] (size_t key, const juce::String& path)
+    {
+        found[key] = juce::File::createFileWithoutCheckingPath (path);
+    });
 
     return found;
+}
+
+juce::StringArray findExistingFavouritePaths (const std::vector<std::string_view>& keys)
+{
+    juce::StringArray paths;
+
+    forEachExistingKey (keys, false, [&paths] (size_t, const juce::String& path)
+    {
+        paths.add (path);
+    });
+
+    return paths;
 }
 
 bool isInsidePresetBank (const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <string_view>
 #include <vector>
 
 // The preset bank is one folder tree shared by every instance on the machine.
@@ -30,6 +31,11 @@ juce::File fileForFavouriteKey (const juce::String& key);
 // the keys name is resolved and listed once, so a long list costs little
 // more than its folders.
 std::vector<juce::File> findExistingFavouriteFiles (const juce::StringArray& keys);
+
+// The same for keys given as their UTF-8 bytes (which must outlive the
+// call): the full paths of those with a usable existing file, in key order,
+// a repeated key only once.
+juce::StringArray findExistingFavouritePaths (const std::vector<std::string_view>& keys);
 
 // True when the file's place lies strictly below the bank root once symbolic
 // links on the way are resolved (a link at the file itself counts as the

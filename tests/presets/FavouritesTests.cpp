@@ -209,6 +209,14 @@ TEST_F (Favourites, FilesOfStarredPresetsThatExistInNaturalOrder)
 
     const juce::StringArray expected { two.getFullPathName(), ten.getFullPathName() };
     EXPECT_EQ (getFavouriteFiles(), expected);
+
+    // Blank lines (even one naming a file), line ends of every kind and a
+    // repeated key change nothing.
+    const auto blank = getPresetBankRoot().getChildFile (" ");
+    ASSERT_TRUE (blank.create().wasOk());
+    storeText (keyOf ("Preset 10.K36Preset") + "\r\n\r\n \r \t\r" + keyOf ("preset 2.K36Preset") + "\n" + keyOf ("Preset 10.K36Preset") + "\n");
+    EXPECT_EQ (getFavouriteFiles(), expected);
+    EXPECT_TRUE (blank.deleteFile());
 }
 
 // A list handed over with a key twice answers at each place, as the same
