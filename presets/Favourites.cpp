@@ -6,6 +6,7 @@
 #include "core/NaturalSort.h"
 
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -42,31 +43,6 @@ namespace
         return unique;
     }
 
-    // Calls back with the bytes of each line, split at LF, CR or CRLF.
-    template <typename Visit>
-    void forEachLine (const juce::String& text, Visit&& visit)
-    {
-        const auto* start = text.toRawUTF8();
-
-        for (auto* p = start;; ++p)
-        {
-            const auto c = *p;
-
-            if (c == 0 || c == '\n' || c == '\r')
-            {
-                visit (std::string_view (start, (size_t) (p - start)));
-
-                if (c == 0)
-                    break;
-
-                if (c == '\r' && p[1] == '\n')
-                    ++p;
-
-                start = p + 1;
-            }
-        }
-    }
-
     // As juce::String::containsNonWhitespaceChars judges it, without making a string of the line.
     bool hasNonWhitespace (std::string_view line) noexcept
     {
@@ -77,6 +53,35 @@ namespace
                 return true;
 
         return false;
+    }
+
+    // The lines of the stored text (split at LF, CR or CRLF) that are not
+    // blank, as views of its bytes.
+    std::vector<std::string_view> keyLines (const juce::String& text)
+    {
+        std::vector<std::string_view> lines;
+        const auto* start = text.toRawUTF8();
+
+        for (auto* p = start;; ++p)
+        {
+            const auto c = *p;
+
+            if (c == 0 || c == '\n' || c == '\r')
+            {
+                if (const std::string_view line (start, (size_t) (p - start)); hasNonWhitespace (line))
+                    lines.push_back (line);
+
+                if (c == 0)
+                    break;
+
+                if (c == '\r' && p[1] == '\n')
+                    ++p;
+
+                start = p + 1;
+            }
+        }
+
+        return lines;
     }
 
     int countAtOrInside (const juce::StringArray& keys, const juce::String& key)
@@ -93,13 +98,11 @@ namespace
 
 juce::StringArray loadFavourites()
 {
+    const auto text = openGlobalSettings()->getValue (favouritesKey);
     juce::StringArray lines;
 
-    forEachLine (openGlobalSettings()->getValue (favouritesKey), [&lines] (std::string_view line)
-    {
-        if (hasNonWhitespace (line))
-            lines.add (juce::String::fromUTF8 (line.data(), (int) line.size()));
-    });
+    for (const auto line : keyLines (text))
+        lines.add (juce::String::fromUTF8 (line.data(), (int) line.size()));
 
     return withoutRepeats (lines);
 }
@@ -238,15 +241,7 @@ juce::StringArray getFavouriteFiles()
     // The keys as views of the setting's text: only the paths found become
     // strings, and the lookup answers a repeated key once.
     const auto text = openGlobalSettings()->getValue (favouritesKey);
-    std::vector<std::string_view> keys;
-
-    forEachLine (text, [&keys] (std::string_view line)
-    {
-        if (hasNonWhitespace (line))
-            keys.push_back (line);
-    });
-
-    auto paths = findExistingFavouritePaths (keys);
+    auto paths = findExistingFavouritePaths (keyLines (text));
     sortNaturally (paths);
     return paths;
 }
