@@ -27,7 +27,9 @@ uint64_t NameIndex::hashOf (uint32_t group, std::string_view name) noexcept
 
 bool NameIndex::holds (const Entry& entry, uint32_t group, std::string_view name) const noexcept
 {
-    return entry.group == group && entry.size == name.size() && std::memcmp (entry.data, name.data(), name.size()) == 0;
+    // An empty view may point nowhere, which memcmp must not be handed.
+    return entry.group == group && entry.size == name.size()
+        && (name.empty() || std::memcmp (entry.data, name.data(), name.size()) == 0);
 }
 
 uint32_t NameIndex::add (uint32_t group, std::string_view name, uint32_t value)

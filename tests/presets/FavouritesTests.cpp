@@ -235,6 +235,19 @@ TEST_F (Favourites, ExistingFilesAnswerEveryPlaceOfARepeatedKey)
     EXPECT_EQ (found, expected);
 }
 
+// Presets at the bank's top level share the folder with no name.
+TEST_F (Favourites, StarsAtTheTopOfTheBankAreFoundThere)
+{
+    const auto top = getPresetBankRoot().getChildFile ("Top.K36Preset");
+    ASSERT_TRUE (top.create().wasOk());
+
+    storeText ("Top.K36Preset\nGone at the top.K36Preset\nTop.K36Preset");
+    EXPECT_EQ (getFavouriteFiles(), juce::StringArray (top.getFullPathName()));
+    EXPECT_EQ (findExistingFavouriteFiles (loadFavourites()), (std::vector<juce::File> { top, {} }));
+
+    EXPECT_TRUE (top.deleteFile());
+}
+
 // Links on the way are followed as the bank's keys are: a star listed
 // through a link must still lead to a preset inside the bank.
 TEST_F (Favourites, FilesOfStarredPresetsBehindLinksAreListedOnlyWhenTheyStayInTheBank)
